@@ -1,0 +1,10 @@
+# Sanitizer lanes apply to every target of the build, libraries included, so reports point at our code.
+if(ZEMBA_SANITIZE STREQUAL "address")
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+elseif(ZEMBA_SANITIZE STREQUAL "thread")
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+elseif(NOT ZEMBA_SANITIZE STREQUAL "")
+  message(FATAL_ERROR "ZEMBA_SANITIZE must be empty, 'address' or 'thread', not '${ZEMBA_SANITIZE}'")
+endif()

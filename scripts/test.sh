@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# test.sh [--quick]: installs what is missing, builds and runs every test.
+#   lane 1: the normal build and every test (a headless play-through of the game is one of them);
+#   lane 2: AddressSanitizer + UndefinedBehaviorSanitizer, every test;
+#   lane 3: ThreadSanitizer on the plain-thread job back end, the threaded tests.
+# --quick runs lane 1 only.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+"$root/scripts/install-deps.sh"
+
+quick=0
+[ "${1:-}" = "--quick" ] && quick=1
+strict=(-DZEMBA_WARNINGS_AS_ERRORS=ON)
+jobs="$(nproc)"
+
+echo "== lane 1: build and test"
+"$root/scripts/build.sh" "$root/build" "${strict[@]}"
+ctest --test-dir "$root/build" --output-on-failure -j "$jobs" --timeout 300
+
+[ "$quick" -eq 1 ] && exit 0
+
+echo "== lane 2: address + undefined behaviour sanitizers"
+BUILD_TYPE=Debug "$root/scripts/build.sh" "$root/build-asan" "${strict[@]}" -DZEMBA_SANITIZE=address
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+  ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs" --timeout 600
+
+echo "== lane 3: thread sanitizer (plain-thread job back end)"
+BUILD_TYPE=Debug "$root/scripts/build.sh" "$root/build-tsan" "${strict[@]}" -DZEMBA_SANITIZE=thread -DZEMBA_JOBS_BACKEND=threads
+TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+  ctest --test-dir "$root/build-tsan" --output-on-failure -j "$jobs" --timeout 600 -L threaded
