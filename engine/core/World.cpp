@@ -15,6 +15,16 @@ namespace zemba {
 namespace {
 World* g_current = nullptr;
 bool g_inEndOfFramePass = false;
+// Generations come from one process-wide counter, so an id never matches in a later world either
+// (a static singleton slot may outlive the world of a test).
+std::uint32_t g_generation = 0;
+std::uint32_t NextGeneration() {
+    if (++g_generation == 0) g_generation = 1;
+    return g_generation;
+}
+// Waits are authored as float seconds (0.1f is not 0.1): a wait that is due within this much counts as
+// due, so "five frames of 0.02 s" is a 0.1 s wait and not six frames.
+constexpr double TIME_EPSILON = 1e-5;
 }  // namespace
 
 struct World::RoutineEntry {
@@ -84,7 +94,7 @@ ObjectId World::Register(Object* object) {
         slots.push_back(nullptr);
         generations.push_back(0);
     }
-    if (++generations[index] == 0) generations[index] = 1;
+    generations[index] = NextGeneration();
     slots[index] = object;
     return ObjectId{index, generations[index]};
 }
@@ -93,7 +103,7 @@ void World::Unregister(Object* object) {
     ObjectId id = object->id;
     if (!id || id.index >= slots.size() || slots[id.index] != object) return;
     slots[id.index] = nullptr;
-    if (++generations[id.index] == 0) generations[id.index] = 1;
+    generations[id.index] = 0;
     freeSlots.push_back(id.index);
 }
 
@@ -211,7 +221,7 @@ void World::RequestDestroy(Object* object, float delay) {
 
 void World::ProcessDestroys() {
     for (std::size_t i = 0; i < delayedDestroys.size();) {
-        if (delayedDestroys[i].due <= clock.time) {
+        if (delayedDestroys[i].due <= clock.time + TIME_EPSILON) {
             if (Object* o = Resolve(delayedDestroys[i].id)) RequestDestroy(o, 0.0f);
             delayedDestroys[i] = delayedDestroys.back();
             delayedDestroys.pop_back();
@@ -414,8 +424,8 @@ void World::ResumeRoutines(bool endOfFrame) {
             switch (w.kind) {
                 case WaitKind::None:
                 case WaitKind::NextFrame: ready = true; break;
-                case WaitKind::GameSeconds: ready = clock.time >= w.until; break;
-                case WaitKind::RealSeconds: ready = clock.unscaledTime >= w.until; break;
+                case WaitKind::GameSeconds: ready = clock.time + TIME_EPSILON >= w.until; break;
+                case WaitKind::RealSeconds: ready = clock.unscaledTime + TIME_EPSILON >= w.until; break;
                 case WaitKind::Until: ready = !w.predicate || w.predicate(); break;
                 case WaitKind::Operation: ready = !w.operation || w.operation->isDone(); break;
                 default: break;
@@ -451,7 +461,7 @@ void World::RunInvokes() {
             invokes[i].done = true;
             continue;
         }
-        if (invokes[i].frame >= frame || clock.time < invokes[i].due) continue;
+        if (invokes[i].frame >= frame || clock.time + TIME_EPSILON < invokes[i].due) continue;
         invokes[i].done = true;
         std::string name = invokes[i].name;  // the call may add invokes and move the vector
         auto it = std::find_if(owner->invokables.begin(), owner->invokables.end(),
