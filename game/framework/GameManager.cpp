@@ -3,6 +3,13 @@
 #include "engine/core/Application.h"
 
 namespace zemba {
+namespace {
+// Only a scene with an arena set-up has a level index to report.
+void Report(const std::function<void(int)>& sink) {
+    if (!sink || !GameManager::reporting.cumulativeLevelIndex) return;
+    if (std::optional<int> index = GameManager::reporting.cumulativeLevelIndex()) sink(index.value());
+}
+}  // namespace
 
 LevelProgressReporting GameManager::reporting;
 
@@ -21,9 +28,7 @@ void GameManager::StartGame() {
     if (isLevelActive) return;
     isLevelActive = true;
     LevelStartedEvent.Invoke();
-    // Only a scene with an arena set-up has a level index to report.
-    std::optional<int> index = reporting.cumulativeLevelIndex ? reporting.cumulativeLevelIndex() : std::nullopt;
-    if (index && reporting.levelStarted) reporting.levelStarted(*index);
+    Report(reporting.levelStarted);
 }
 
 void GameManager::EndGame(bool success) {
@@ -31,13 +36,12 @@ void GameManager::EndGame(bool success) {
     isLevelActive = false;
     isLevelSuccessful = success;
     LevelEndedEvent.Invoke();
-    std::optional<int> index = reporting.cumulativeLevelIndex ? reporting.cumulativeLevelIndex() : std::nullopt;
     if (success) {
         LevelSuccessEvent.Invoke();
-        if (index && reporting.levelPassed) reporting.levelPassed(*index);
+        Report(reporting.levelPassed);
     } else {
         LevelFailedEvent.Invoke();
-        if (index && reporting.levelFailed) reporting.levelFailed(*index);
+        Report(reporting.levelFailed);
     }
 }
 
