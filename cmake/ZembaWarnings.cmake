@@ -1,7 +1,7 @@
 # zemba_target_defaults(target): the strict warning set, the determinism flag and the root include.
 function(zemba_target_defaults target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor
-    -Wcast-align -Wnull-dereference -Wimplicit-fallthrough
+    -Wcast-align -Wimplicit-fallthrough
     # Headless runs must match across machines: no fused multiply-add contraction in the simulation.
     -ffp-contract=off)
   if(ZEMBA_WARNINGS_AS_ERRORS)

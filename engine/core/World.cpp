@@ -634,6 +634,14 @@ void World::Frame(double realDeltaSeconds) {
     CompactComponents();
 }
 
+void World::LoadFirstScene(int buildIndex) {
+    if (!SceneManager::IsRegistered(buildIndex)) {
+        Debug::LogError("Cannot load scene with build index " + std::to_string(buildIndex) + ": no such scene.");
+        return;
+    }
+    LoadNow(buildIndex);
+}
+
 void World::RunFrames(int count, double realDeltaSeconds) {
     for (int i = 0; i < count; ++i) Frame(realDeltaSeconds);
 }

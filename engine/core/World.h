@@ -60,6 +60,8 @@ public:
     // Advances one frame by `realDeltaSeconds` of real time (game time moves by that times the scale).
     void Frame(double realDeltaSeconds);
     void RunFrames(int count, double realDeltaSeconds);
+    // Builds the first scene at once, before the first frame (as the game starts).
+    void LoadFirstScene(int buildIndex);
 
     void AddSystem(FrameSystem* system);
     void RemoveSystem(FrameSystem* system);

@@ -1,0 +1,84 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+namespace zemba {
+namespace {
+
+template <class T>
+bool ParseInteger(const std::string& text, T& out) {
+    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && ptr == text.data() + text.size();
+}
+
+bool ParseSeconds(const std::string& text, double& out) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    out = std::strtod(text.c_str(), &end);
+    return end == text.c_str() + text.size() && std::isfinite(out);
+}
+
+}  // namespace
+
+std::string Usage() {
+    return "usage: zemba [--headless] [--frames N] [--fixed-dt S] [--seed S] [--data-dir DIR]\n"
+           "             [--scene INDEX|NAME] [--report FILE] [--screenshot FILE] [--help]";
+}
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args) {
+    ParseResult r;
+    Options& o = r.options;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& flag = args[i];
+        auto value = [&](std::string& out) -> bool {
+            if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) {
+                r.error = flag + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (flag == "--headless") {
+            o.headless = true;
+        } else if (flag == "--help" || flag == "-h") {
+            o.help = true;
+        } else if (flag == "--frames") {
+            if (!value(v)) return r;
+            if (!ParseInteger(v, o.frames) || o.frames < 0) {
+                r.error = "--frames needs a whole number of frames, 0 or more, not '" + v + "'";
+                return r;
+            }
+        } else if (flag == "--fixed-dt") {
+            if (!value(v)) return r;
+            if (!ParseSeconds(v, o.fixedDt) || o.fixedDt <= 0.0 || o.fixedDt > 1.0) {
+                r.error = "--fixed-dt needs seconds per frame above 0 and at most 1, not '" + v + "'";
+                return r;
+            }
+        } else if (flag == "--seed") {
+            if (!value(v)) return r;
+            unsigned s = 0;
+            if (!ParseInteger(v, s)) {
+                r.error = "--seed needs a whole number from 0 to 4294967295, not '" + v + "'";
+                return r;
+            }
+            o.seed = s;
+        } else if (flag == "--data-dir") {
+            if (!value(o.dataDir)) return r;
+        } else if (flag == "--scene") {
+            if (!value(o.scene)) return r;
+        } else if (flag == "--report") {
+            if (!value(o.reportPath)) return r;
+        } else if (flag == "--screenshot") {
+            if (!value(o.screenshotPath)) return r;
+        } else {
+            r.error = "unknown flag '" + flag + "'";
+            return r;
+        }
+    }
+    return r;
+}
+
+}  // namespace zemba

@@ -1,0 +1,31 @@
+// The game's command line. Parse never exits: a bad flag or value comes back as an error naming it,
+// and main prints it with the usage and exits with code 2.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zemba {
+
+struct Options {
+    bool headless = false;
+    int frames = -1;             // -1 = run until the window closes (or forever headless)
+    double fixedDt = 0.0;        // 0 = real time
+    std::optional<unsigned> seed;
+    std::string dataDir;         // empty = the user's data folder
+    std::string scene;           // build index or scene name; empty = the entry scene
+    std::string reportPath;
+    std::string screenshotPath;
+    bool help = false;
+};
+
+struct ParseResult {
+    Options options;
+    std::string error;  // empty = fine
+};
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args);
+std::string Usage();
+
+}  // namespace zemba
