@@ -65,7 +65,9 @@ int AnimationCurve::AddKey(const Keyframe& key) {
     if (std::isnan(key.time)) return -1;
     auto at = std::lower_bound(keys.begin(), keys.end(), key, EarlierThan);
     if (at != keys.end() && at->time == key.time) return -1;
-    return static_cast<int>(keys.insert(at, key) - keys.begin());
+    const auto index = at - keys.begin();
+    keys.insert(at, key);
+    return static_cast<int>(index);
 }
 
 bool AnimationCurve::RemoveKey(int index) {

@@ -7,8 +7,9 @@
 
 namespace zemba {
 
-// Tangents are slopes in value per unit of time. An infinite tangent (either side of a segment) makes
-// that segment a step: it holds the left key's value until the next key.
+// Tangents are slopes in value per unit of time. An infinite tangent on either end of a segment (the
+// left key's outTangent or the right key's inTangent) makes that segment a step: it holds the left
+// key's value until the right key.
 struct Keyframe {
     float time = 0.0f;
     float value = 0.0f;

@@ -17,6 +17,8 @@ constexpr float ANGLE_MIN_LENGTH_PRODUCT = 1e-15f;
 constexpr double GIMBAL_COS_PITCH = 1e-5;
 // Above this |dot| the arc is too short for the sine formula; a normalised lerp is exact enough.
 constexpr float SLERP_LINEAR_DOT = 0.9995f;
+// Below this sine two opposite directions give no trustworthy rotation axis of their own.
+constexpr float OPPOSITE_SINE = 1e-6f;
 
 float Degrees(double radians) { return static_cast<float>(radians * (180.0 / 3.14159265358979323846)); }
 
@@ -179,21 +181,29 @@ glm::quat Math::FromToRotation(const glm::vec3& from, const glm::vec3& to) {
     glm::vec3 b = NormalizeSafe(to);
     if (a == glm::vec3(0.0f) || b == glm::vec3(0.0f)) return glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
     float cosine = glm::dot(a, b);
-    if (cosine < -1.0f + 1e-6f) {
+    glm::vec3 c = glm::cross(a, b);
+    float sine = glm::length(c);
+    if (cosine < 0.0f && sine < OPPOSITE_SINE) {
         // Half turn: any axis perpendicular to a works; prefer the one nearest world up.
         glm::vec3 axis = WORLD_UP - a * glm::dot(a, WORLD_UP);
         if (glm::length(axis) < 1e-3f) axis = WORLD_RIGHT - a * glm::dot(a, WORLD_RIGHT);
         axis = glm::normalize(axis);
         return glm::quat(0.0f, axis.x, axis.y, axis.z);
     }
-    // Half-angle construction: (1 + cos, sin * axis) normalised is the rotation by the full angle.
-    glm::vec3 c = glm::cross(a, b);
-    return glm::normalize(glm::quat(1.0f + cosine, c.x, c.y, c.z));
+    if (sine == 0.0f) return glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+    // atan2 keeps the angle accurate near 0 and 180 degrees, where acos of the dot product would not.
+    return glm::angleAxis(std::atan2(sine, cosine), c / sine);
 }
 
 float Math::Angle(const glm::quat& a, const glm::quat& b) {
-    float cosine = std::min(std::fabs(glm::dot(a, b)), 1.0f);
-    return 2.0f * std::acos(cosine) * RAD2DEG;
+    // 2 acos(|a . b|) for unit quaternions, evaluated through the chord |a - b| = 2 sin(angle / 4):
+    // acos near 1 turns float rounding into a 0.04 degree floor, so equal rotations would not read 0.
+    glm::quat p = glm::normalize(a);
+    glm::quat q = glm::normalize(b);
+    if (glm::dot(p, q) < 0.0f) q = -q;
+    glm::quat d(p.w - q.w, p.x - q.x, p.y - q.y, p.z - q.z);
+    float halfChord = std::min(0.5f * glm::length(d), 1.0f);
+    return 4.0f * std::asin(halfChord) * RAD2DEG;
 }
 
 glm::quat Math::RotateTowards(const glm::quat& from, const glm::quat& to, float maxDegreesDelta) {

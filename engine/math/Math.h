@@ -88,7 +88,8 @@ public:
     // longer than 1e-5. Opposite directions: a half turn about the axis perpendicular to `from` nearest
     // world up (so forward -> back is a yaw), or nearest world right when `from` is vertical.
     static glm::quat FromToRotation(const glm::vec3& from, const glm::vec3& to);
-    // 2 * acos(min(|a . b|, 1)) in degrees, [0, 180].
+    // 2 * acos(min(|a . b|, 1)) in degrees, [0, 180], for the normalised inputs; computed in a form
+    // that stays exact near 0, so Angle(q, q) is 0 rather than float noise.
     static float Angle(const glm::quat& a, const glm::quat& b);
     // Turns from toward to by at most maxDegreesDelta, never past it; a negative delta turns away.
     static glm::quat RotateTowards(const glm::quat& from, const glm::quat& to, float maxDegreesDelta);

@@ -59,9 +59,9 @@ float RandomStream::value() {
 }
 
 float RandomStream::Range(float a, float b) {
+    if (std::isnan(a) || std::isnan(b)) return a;  // no range to draw from
     float lo = std::min(a, b);
     float hi = std::max(a, b);
-    if (!(lo <= hi)) return a;  // a NaN bound: nothing sensible to draw
     // Double keeps the span finite for any pair of floats; the clamp absorbs the last rounding.
     double v = static_cast<double>(a) + (static_cast<double>(b) - static_cast<double>(a)) * value();
     return std::clamp(static_cast<float>(v), lo, hi);

@@ -89,20 +89,13 @@ std::string FormatInt(std::int64_t value) {
 
 std::string FormatMinutesSeconds(double seconds) {
     if (!std::isfinite(seconds)) return "00:00";
-    double whole = std::floor(std::fabs(seconds));
-    int minutes = 0;
-    int secs = 0;
-    if (whole < 9.0e18) {
-        auto total = static_cast<std::int64_t>(whole);
-        secs = static_cast<int>(total % 60);
-        minutes = static_cast<int>((total / 60) % 60);
-    } else {
-        secs = static_cast<int>(std::fmod(whole, 60.0));
-        minutes = static_cast<int>(std::fmod(std::floor(whole / 60.0), 60.0));
-    }
-    char out[6] = {static_cast<char>('0' + minutes / 10), static_cast<char>('0' + minutes % 10), ':',
-                   static_cast<char>('0' + secs / 10), static_cast<char>('0' + secs % 10), '\0'};
-    return std::string(out, 5);
+    // fmod is exact, so the part below the hour is right for any magnitude.
+    const int belowHour = static_cast<int>(std::fmod(std::floor(std::fabs(seconds)), 3600.0));
+    const int minutes = belowHour / 60;
+    const int secs = belowHour % 60;
+    const char out[5] = {static_cast<char>('0' + minutes / 10), static_cast<char>('0' + minutes % 10), ':',
+                         static_cast<char>('0' + secs / 10), static_cast<char>('0' + secs % 10)};
+    return std::string(out, sizeof out);
 }
 
 double RoundHalfToEven(double value) {
