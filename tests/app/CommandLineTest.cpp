@@ -1,0 +1,45 @@
+// The command line: good flags land in the options, bad ones come back as one error naming them.
+#include <gtest/gtest.h>
+
+#include "app/CommandLine.h"
+
+namespace zemba {
+namespace {
+
+TEST(CommandLine, ReadsEveryFlag) {
+    ParseResult r = ParseCommandLine({"--headless", "--frames", "300", "--fixed-dt", "0.02", "--seed", "7",
+                                      "--data-dir", "/tmp/d", "--scene", "1", "--report", "r.json"});
+    ASSERT_EQ(r.error, "");
+    EXPECT_TRUE(r.options.headless);
+    EXPECT_EQ(r.options.frames, 300);
+    EXPECT_DOUBLE_EQ(r.options.fixedDt, 0.02);
+    EXPECT_EQ(r.options.seed, 7u);
+    EXPECT_EQ(r.options.dataDir, "/tmp/d");
+    EXPECT_EQ(r.options.scene, "1");
+    EXPECT_EQ(r.options.reportPath, "r.json");
+}
+
+struct BadCase {
+    std::vector<std::string> args;
+    std::string mentions;
+};
+
+class CommandLineBad : public ::testing::TestWithParam<BadCase> {};
+
+TEST_P(CommandLineBad, NamesTheOffendingFlag) {
+    ParseResult r = ParseCommandLine(GetParam().args);
+    EXPECT_NE(r.error.find(GetParam().mentions), std::string::npos) << r.error;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CommandLineBad,
+                         ::testing::Values(BadCase{{"--frams", "3"}, "--frams"},
+                                           BadCase{{"--frames"}, "--frames"},
+                                           BadCase{{"--frames", "-1"}, "--frames"},
+                                           BadCase{{"--frames", "12x"}, "12x"},
+                                           BadCase{{"--fixed-dt", "0"}, "--fixed-dt"},
+                                           BadCase{{"--fixed-dt", "nan"}, "--fixed-dt"},
+                                           BadCase{{"--seed", "-4"}, "--seed"},
+                                           BadCase{{"--report", "--headless"}, "--report"}));
+
+}  // namespace
+}  // namespace zemba

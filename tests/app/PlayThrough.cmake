@@ -1,0 +1,27 @@
+# Runs the game as the README's play command does, headless, and checks its report: the entry scene,
+# then the garage through the loading screen, no errors.
+set(dir "${WORK_DIR}/play-through")
+file(REMOVE_RECURSE "${dir}")
+file(MAKE_DIRECTORY "${dir}")
+execute_process(
+  COMMAND "${ZEMBA}" --headless --frames 300 --fixed-dt 0.0166667 --seed 1 --data-dir "${dir}/data" --report "${dir}/report.json"
+  RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "zemba exited with ${rc}")
+endif()
+file(READ "${dir}/report.json" report)
+string(JSON frames GET "${report}" frames)
+string(JSON count LENGTH "${report}" scenes)
+if(count LESS 2)
+  message(FATAL_ERROR "expected the entry scene then the garage, got ${count} scene(s): ${report}")
+endif()
+string(JSON first GET "${report}" scenes 0 buildIndex)
+string(JSON second GET "${report}" scenes 1 buildIndex)
+string(JSON errors LENGTH "${report}" errors)
+if(NOT first EQUAL 0 OR NOT second EQUAL 1)
+  message(FATAL_ERROR "expected scenes 0 then 1, got ${first} then ${second}")
+endif()
+if(NOT errors EQUAL 0)
+  message(FATAL_ERROR "the run logged errors: ${report}")
+endif()
+message(STATUS "play-through: ${frames} frames, scenes ${first} -> ${second}")

@@ -1,0 +1,117 @@
+// The shared smoothing rule and the small list helpers.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/core/World.h"
+#include "engine/random/Random.h"
+#include "game/framework/Blendable.h"
+#include "game/framework/ZembaListExtensions.h"
+#include "game/framework/ZembaUtilities.h"
+
+namespace zemba {
+namespace {
+
+struct DecayCase {
+    float from, to, lambda, dt, expected, tolerance;
+};
+
+class DecayTest : public ::testing::TestWithParam<DecayCase> {};
+
+TEST_P(DecayTest, MatchesTheClosedForm) {
+    const DecayCase& c = GetParam();
+    EXPECT_NEAR(ZembaUtilities::Decay(c.from, c.to, c.lambda, c.dt), c.expected, c.tolerance);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DecayTest,
+                         ::testing::Values(DecayCase{0, 1, 15, 1.0f / 60, 0.2212f, 1e-4f},
+                                           DecayCase{0, 1, 0, 0.5f, 0.0f, 0.0f},      // no smoothing, no motion
+                                           DecayCase{0, 1, 15, 10, 1.0f, 0.0f},       // long frame lands on target
+                                           DecayCase{1000, 1000.0005f, 3, 0.001f, 1000.0005f, 0.0f},  // snap
+                                           DecayCase{5, -5, 1e9f, 1, -5.0f, 0.0f}));  // k clamped to 1
+
+TEST(Decay, IsFrameRateIndependent) {
+    float a = 0, b = 0;
+    for (int i = 0; i < 60; ++i) a = ZembaUtilities::Decay(a, 1, 15, 1.0f / 60);
+    for (int i = 0; i < 240; ++i) b = ZembaUtilities::Decay(b, 1, 15, 1.0f / 240);
+    EXPECT_NEAR(a, b, 1e-4f);
+    EXPECT_NEAR(a, 1.0f - std::exp(-15.0f), 1e-4f);
+}
+
+TEST(Decay, VectorSnapsEachComponentOnItsOwn) {
+    glm::vec3 v = ZembaUtilities::Decay(glm::vec3(1000, 0, 0), glm::vec3(1000.0005f, 1, 0), 15, 1.0f / 60);
+    EXPECT_EQ(v.x, 1000.0005f);
+    EXPECT_NEAR(v.y, 0.2212f, 1e-4f);
+    EXPECT_EQ(v.z, 0.0f);
+}
+
+TEST(ParabolicLerp, PeaksAtHalfTheHeightHalfway) {
+    glm::vec3 mid = ZembaUtilities::ParabolicLerp({0, 0, 0}, {10, 2, 0}, 4, 0.5f);
+    EXPECT_NEAR(mid.x, 5, 1e-5f);
+    EXPECT_NEAR(mid.y, 1 + 2, 1e-5f);
+    glm::vec3 past = ZembaUtilities::ParabolicLerp({0, 0, 0}, {10, 0, 0}, 4, 1.5f);
+    EXPECT_NEAR(past.x, 10, 1e-5f);  // position clamped, arc not
+    EXPECT_NEAR(past.y, 2 * 4 * 1.5f * -0.5f, 1e-5f);
+}
+
+TEST(Blendable, NegativeSmoothingIsStoredAsZeroAndStopsMotion) {
+    World world;
+    world.Frame(0.1);
+    BlendableFloat f;
+    f.currentValue = 2;
+    f.targetValue = 5;
+    f.smoothing = -3;
+    f.Blend(1);
+    EXPECT_EQ(f.smoothing, 0.0f);
+    EXPECT_EQ(f.currentValue, 2.0f);
+}
+
+TEST(Blendable, QuaternionReachesItsTargetInOneCallWhenTheFractionIsOne) {
+    World world;
+    world.Frame(0.1);
+    BlendableQuaternion q;
+    q.smoothing = 10;
+    q.targetValue = glm::angleAxis(glm::radians(120.0f), glm::vec3(0, 1, 0));
+    q.Blend(1);
+    EXPECT_LT(Math::Angle(q.currentValue, q.targetValue), 1e-3f);
+}
+
+TEST(Blendable, UnscaledTimeKeepsBlendingWhileFrozen) {
+    World world;
+    Time::SetTimeScale(0);
+    world.Frame(0.1);
+    BlendableFloat scaled, unscaled;
+    scaled.targetValue = unscaled.targetValue = 1;
+    scaled.smoothing = unscaled.smoothing = 15;
+    unscaled.useUnscaledTime = true;
+    scaled.Blend();
+    unscaled.Blend();
+    EXPECT_EQ(scaled.currentValue, 0.0f);
+    EXPECT_GT(unscaled.currentValue, 0.7f);
+}
+
+TEST(ZembaListExtensions, PicksFromListsAndRefusesEmptyOnes) {
+    Random::InitState(3);
+    std::vector<int> empty;
+    int e = 99;
+    EXPECT_FALSE(ZembaListExtensions::TryGetRandom(empty, e));
+    EXPECT_EQ(e, 0);
+    std::vector<int> one{42};
+    for (int i = 0; i < 10; ++i) {
+        ASSERT_TRUE(ZembaListExtensions::TryGetRandom(one, e));
+        EXPECT_EQ(e, 42);
+    }
+    std::vector<int> many{1, 2, 3, 4, 5};
+    std::vector<int> popped;
+    while (ZembaListExtensions::TryPopRandom(many, e)) popped.push_back(e);
+    std::sort(popped.begin(), popped.end());
+    EXPECT_EQ(popped, (std::vector<int>{1, 2, 3, 4, 5}));
+    std::vector<int> deck{1, 2, 3, 4, 5, 6, 7, 8};
+    ZembaListExtensions::Shuffle(deck);
+    std::vector<int> sorted = deck;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
+}
+
+}  // namespace
+}  // namespace zemba
