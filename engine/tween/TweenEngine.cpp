@@ -4,6 +4,7 @@
 // included) without destroying the closure it is running in.
 #include "engine/tween/TweenEngine.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <deque>
@@ -108,9 +109,11 @@ struct TweenEngine::Impl {
     }
 
     void GrowBookkeeping() {
-        // Keeps release and creation free of allocation for every slot that exists.
-        if (freeList.capacity() < slots.size()) freeList.reserve(slots.size());
-        if (order.capacity() < slots.size()) order.reserve(slots.size());
+        // Keeps release and creation free of allocation for every slot that exists; grows geometrically
+        // when tweens outrun the reservation one at a time.
+        const std::size_t n = slots.size();
+        if (freeList.capacity() < n) freeList.reserve(std::max(n, freeList.capacity() * 2));
+        if (order.capacity() < n) order.reserve(std::max(n, order.capacity() * 2));
     }
 
     std::uint32_t Acquire() {
@@ -448,7 +451,8 @@ TweenHandle TweenHandle::SetLoops(int count, LoopType type) const {
     auto* s = engine->impl->Find(*this);
     if (!s) return *this;
     if (count < -1) {
-        engine->impl->Warn("loop count " + std::to_string(count) + " is neither -1 (endless) nor a count; playing once");
+        engine->impl->Warn("loop count " + std::to_string(count) +
+                           " is neither -1 (endless) nor a count; playing once");
         count = 1;
     }
     s->loops = count == 0 ? 1 : count;

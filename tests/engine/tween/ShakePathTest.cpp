@@ -68,12 +68,14 @@ TEST(ShakePath, RandomnessIsHowFarEachLegTurnsFromStraightBack) {
     for (int dims : {2, 3}) {
         std::uint64_t state = 11;
         ShakePath path;
-        path.Build(dims, glm::vec3(1.0f), {.duration = 1.0f, .vibrato = 10, .randomness = 0.0f, .fadeOut = false}, state);
+        const ShakeParams straight{.duration = 1.0f, .vibrato = 10, .randomness = 0.0f, .fadeOut = false};
+        path.Build(dims, glm::vec3(1.0f), straight, state);
         for (std::size_t k = 1; k + 2 < path.Points().size(); ++k)
             EXPECT_NEAR(glm::dot(path.Points()[k], path.Points()[k + 1]), -1.0f, 1e-4f) << dims << "D leg " << k;
 
         ShakePath wild;
-        wild.Build(dims, glm::vec3(1.0f), {.duration = 1.0f, .vibrato = 10, .randomness = 180.0f, .fadeOut = false}, state);
+        const ShakeParams loose{.duration = 1.0f, .vibrato = 10, .randomness = 180.0f, .fadeOut = false};
+        wild.Build(dims, glm::vec3(1.0f), loose, state);
         bool turned = false;
         for (std::size_t k = 1; k + 2 < wild.Points().size(); ++k)
             turned |= glm::dot(wild.Points()[k], wild.Points()[k + 1]) > -0.9f;

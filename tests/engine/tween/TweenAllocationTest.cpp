@@ -56,7 +56,8 @@ TEST(TweenAllocation, UpdatingKillingAndFinishingReservedTweensAllocateNothing) 
                 engine.Shake(a, [a] { return *a; }, [a](glm::vec2 x) { *a = x; }, glm::vec2(5.0f), {.duration = 1.25f});
             continue;
         }
-        TweenHandle h = engine.To(v, [v] { return *v; }, [v](float x) { *v = x; }, 1.0f, 0.25f + 0.01f * static_cast<float>(i % 50));
+        const float duration = 0.25f + 0.01f * static_cast<float>(i % 50);
+        TweenHandle h = engine.To(v, [v] { return *v; }, [v](float x) { *v = x; }, 1.0f, duration);
         switch (i % 5) {
             case 0: h.SetLoops(-1, LoopType::Yoyo).SetEase(Ease::InOutCubic); break;
             case 1: h.SetLoops(3, LoopType::Restart).SetDelay(0.2f).SetEase(Ease::OutBack, {.overshoot = 2.0f}); break;

@@ -84,7 +84,9 @@ TEST_F(TweenTest, TheEaseShapesTheValueAndBackOvershootsTheEnd) {
 
     float scale = 0.0f;
     float peak = 0.0f;
-    FloatTo(1.0f, 1.0f, &scale).SetEase(Ease::OutBack, {.overshoot = 2.0f}).OnUpdate([&] { peak = std::max(peak, scale); });
+    FloatTo(1.0f, 1.0f, &scale).SetEase(Ease::OutBack, {.overshoot = 2.0f}).OnUpdate([&] {
+        peak = std::max(peak, scale);
+    });
     Run(1.0f, 0.125f);
     EXPECT_GT(peak, 1.0f);
     EXPECT_EQ(scale, 1.0f);
