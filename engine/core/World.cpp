@@ -10,6 +10,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/tween/TweenEngine.h"
 
 namespace zemba {
 namespace {
@@ -58,8 +59,10 @@ struct World::PendingInvoke {
 // ---------------------------------------------------------------------------------------------------
 // [SECTION] construction and registry
 
-World::World() : previous(g_current) {
+World::World() : tweenEngine(std::make_unique<TweenEngine>()), previous(g_current) {
     g_current = this;
+    tweenEngine->Reserve(1000);
+    tweenEngine->SetWarningSink([](std::string_view text) { Debug::LogWarning(text); });
     slots.push_back(nullptr);  // slot 0 is never used, so a zero id is always empty
     generations.push_back(0);
     Debug::SetFrameSource([] { return g_current ? g_current->clock.frameCount : 0; });
@@ -73,6 +76,7 @@ World::~World() {
         if (r && r->active) r->DestroyFrames();
     routines.clear();
     objects.clear();
+    tweenEngine->KillAll();
     g_current = previous;
 }
 
@@ -247,6 +251,7 @@ void World::DestroyNow(Object* object) {
     SetEnabledCallbacks(c, false);
     if (c->awoken) c->OnDestroy();
     StopRoutinesOf(c);
+    tweenEngine->KillTarget(c);
     components[c->worldIndex] = nullptr;
     ++nullComponents;
     auto& list = c->owner->components;
@@ -278,6 +283,11 @@ void World::DestroyTree(GameObject* root) {
     }
     for (auto& r : routines)
         if (r->active && dying.count(r->ownerPtr)) StopRoutine(RoutineHandle{r->slot, r->generation});
+    // Tweens of the tree go while their targets still exist (their kill callbacks may read them).
+    for (GameObject* o : tree) {
+        tweenEngine->KillTarget(o);
+        for (auto& c : o->components) tweenEngine->KillTarget(c.get());
+    }
 
     if (Transform* p = root->transform().parentTransform) std::erase(p->children, root->transformComponent);
     root->transform().parentTransform = nullptr;
@@ -622,6 +632,7 @@ void World::Frame(double realDeltaSeconds) {
     }
     ResumeRoutines(false);
     RunInvokes();
+    tweenEngine->Update(clock.deltaTime, clock.unscaledDeltaTime);
     for (std::size_t i = 0; i < components.size(); ++i) {
         Component* c = components[i];
         if (c && c->started && c->isEnabled && c->owner->hierarchyActive) c->LateUpdate();

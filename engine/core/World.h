@@ -30,6 +30,7 @@ namespace zemba {
 
 class Component;
 class GameObject;
+class TweenEngine;
 
 // An engine module that joins the frame (physics, input, render, audio).
 class FrameSystem {
@@ -62,6 +63,9 @@ public:
     void RunFrames(int count, double realDeltaSeconds);
     // Builds the first scene at once, before the first frame (as the game starts).
     void LoadFirstScene(int buildIndex);
+
+    // Tweens run on this world's clock; a destroyed object's tweens are killed with it.
+    TweenEngine& tweens() { return *tweenEngine; }
 
     void AddSystem(FrameSystem* system);
     void RemoveSystem(FrameSystem* system);
@@ -183,6 +187,7 @@ private:
     bool inRoutinePhase = false;
 
     std::vector<FrameSystem*> systems;
+    std::unique_ptr<TweenEngine> tweenEngine;
 
     Scene activeScene;
     int buildingScene = 0;

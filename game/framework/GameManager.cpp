@@ -1,6 +1,8 @@
 #include "game/framework/GameManager.h"
 
 #include "engine/core/Application.h"
+#include "engine/core/World.h"
+#include "engine/tween/TweenEngine.h"
 
 namespace zemba {
 namespace {
@@ -17,6 +19,7 @@ void GameManager::ApplyPerformanceSettings() {
     Application::SetTargetFrameRate(999);
     Application::SetVSyncCount(0);
     Application::SetNeverSleep(true);
+    World::Current().tweens().Reserve(1000);  // no sequences exist, so only tweens are reserved
 }
 
 void GameManager::Awake() {

@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/tween/TweenEngine.h"
 
 namespace zemba {
 namespace {
@@ -269,6 +270,28 @@ TEST_F(LifecycleTest, SetParentKeepsWorldPoseOrLocalPose) {
     c->transform().SetParent(&a->transform(), false);
     EXPECT_NEAR(glm::distance(c->transform().position(), glm::vec3(11, 0, 0)), 0.0f, 1e-5f);
     EXPECT_NEAR(glm::distance(a->transform().forward(), glm::vec3(1, 0, 0)), 0.0f, 1e-5f);
+}
+
+TEST_F(LifecycleTest, TweensOfADestroyedObjectDieWithItAndOthersRunOnGameTime) {
+    struct Fader : Component {
+        float alpha = 0;
+    };
+    Fader* doomed = GameObject::Create("Doomed")->AddComponent<Fader>();
+    Fader* kept = GameObject::Create("Kept")->AddComponent<Fader>();
+    auto tween = [](Fader* f) {
+        return World::Current().tweens().To(f, [f] { return f->alpha; }, [f](float v) { f->alpha = v; }, 1.0f, 1.0f)
+            .SetEase(Ease::Linear);
+    };
+    TweenHandle a = tween(doomed);
+    tween(kept);
+    world.Frame(0.25);
+    Object::Destroy(&doomed->gameObject());
+    world.Frame(0.25);
+    EXPECT_FALSE(a.IsActive());
+    EXPECT_NEAR(kept->alpha, 0.5f, 1e-5f);
+    Time::SetTimeScale(0);
+    world.Frame(0.25);
+    EXPECT_NEAR(kept->alpha, 0.5f, 1e-5f);  // frozen with game time
 }
 
 class Holder : public Clonable<Holder> {
