@@ -284,13 +284,13 @@ TEST_F(LifecycleTest, TweensOfADestroyedObjectDieWithItAndOthersRunOnGameTime) {
     };
     TweenHandle a = tween(doomed);
     tween(kept);
-    world.Frame(0.25);
+    world.RunFrames(2, 0.125);
     Object::Destroy(&doomed->gameObject());
-    world.Frame(0.25);
+    world.RunFrames(2, 0.125);
     EXPECT_FALSE(a.IsActive());
     EXPECT_NEAR(kept->alpha, 0.5f, 1e-5f);
     Time::SetTimeScale(0);
-    world.Frame(0.25);
+    world.RunFrames(2, 0.125);
     EXPECT_NEAR(kept->alpha, 0.5f, 1e-5f);  // frozen with game time
 }
 
