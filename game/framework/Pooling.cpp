@@ -1,0 +1,124 @@
+#include "game/framework/Pooling.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+
+namespace zemba {
+
+// ---- StandardPoolable ----
+
+void StandardPoolable::InitPoolable(Pool* owner, Transform* parent) {
+    pool = owner;
+    poolParent = parent;
+    insidePool = true;
+    transform().SetParent(parent, true);
+    gameObject().SetActive(false);
+}
+
+void StandardPoolable::HandlePoolLeave() {
+    insidePool = false;
+    gameObject().SetActive(true);
+    PoolLeaveEvent.Invoke(this);
+}
+
+void StandardPoolable::HandlePoolReturn() {
+    if (transform().parent() != poolParent) transform().SetParent(poolParent, true);
+    gameObject().SetActive(false);
+    insidePool = true;
+    PoolReturnEvent.Invoke(this);
+}
+
+void StandardPoolable::Dispose() {
+    if (pool && manager) {
+        pool->Reclaim(this);
+        return;
+    }
+    // No pool made it, or its pool went with its scene.
+    Destroy(&gameObject());
+}
+
+// ---- Pool ----
+
+Pool::Pool(const PoolRecipe& r, Transform& managerNode, PoolingManager& owner) : recipe(&r), manager(&owner) {
+    parent = &GameObject::Create(r.poolablePrefab.name + "_Parent", &managerNode)->transform();
+    ring.resize(static_cast<std::size_t>(std::max(1, 2 * r.startingPoolSize)));
+    for (int i = 0; i < r.startingPoolSize; ++i)
+        if (StandardPoolable* p = CreatePoolable()) Enqueue(p);
+}
+
+StandardPoolable* Pool::CreatePoolable() {
+    GameObject* clone = Instantiate(recipe->poolablePrefab);
+    if (!clone) return nullptr;
+    auto* p = clone->GetComponent<StandardPoolable>();
+    if (!p) {
+        Debug::LogError("Pool '" + recipe->name + "': template '" + recipe->poolablePrefab.name +
+                        "' has no poolable component at its root.");
+        Object::Destroy(clone);
+        return nullptr;
+    }
+    p->manager = manager;
+    p->InitPoolable(this, parent);
+    ++created;
+    return p;
+}
+
+void Pool::Enqueue(StandardPoolable* p) {
+    if (count == ring.size()) {  // past twice the starting size: grow, keeping the order
+        std::vector<Ref<StandardPoolable>> bigger(ring.size() * 2);
+        for (std::size_t i = 0; i < count; ++i) bigger[i] = ring[(head + i) % ring.size()];
+        ring.swap(bigger);
+        head = 0;
+    }
+    ring[(head + count) % ring.size()] = p;
+    ++count;
+}
+
+StandardPoolable* Pool::Dequeue() {
+    while (count > 0) {
+        StandardPoolable* p = ring[head].Get();
+        ring[head].Reset();
+        head = (head + 1) % ring.size();
+        --count;
+        if (p) return p;  // an object destroyed behind the pool's back is skipped
+    }
+    return nullptr;
+}
+
+StandardPoolable* Pool::Request() {
+    StandardPoolable* p = Dequeue();
+    if (!p) p = CreatePoolable();
+    if (p) p->HandlePoolLeave();
+    return p;
+}
+
+void Pool::Reclaim(StandardPoolable* poolable) {
+    if (!poolable || poolable->insidePool) return;  // a second return is ignored
+    poolable->HandlePoolReturn();
+    Enqueue(poolable);
+}
+
+// ---- PoolingManager ----
+
+void PoolingManager::Awake() {
+    MonoSingleton::Awake();
+    if (IsStray()) return;
+    for (const PoolRecipe* r : poolRecipes)
+        if (r && !recipePoolDict.count(r)) recipePoolDict[r] = std::make_unique<Pool>(*r, transform(), *this);
+}
+
+Pool* PoolingManager::GetPool(const PoolRecipe& recipe) {
+    auto it = recipePoolDict.find(&recipe);
+    return it == recipePoolDict.end() ? nullptr : it->second.get();
+}
+
+StandardPoolable* PoolingManager::Request(const PoolRecipe& recipe) {
+    Pool* pool = GetPool(recipe);
+    if (!pool) {
+        Debug::LogError("PoolingManager: recipe '" + recipe.name + "' is not among this scene's pools.");
+        return nullptr;
+    }
+    return pool->Request();
+}
+
+}  // namespace zemba

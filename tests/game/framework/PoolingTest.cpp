@@ -1,0 +1,107 @@
+// Pools hand out and take back objects first in, first out, grow by one when dry and never destroy.
+#include <gtest/gtest.h>
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "game/framework/Pooling.h"
+
+namespace zemba {
+namespace {
+
+class Shot : public StandardPoolable {
+public:
+    int leaves = 0, returns = 0, awakes = 0;
+    void Awake() override {
+        ++awakes;
+        PoolLeaveEvent.Add([this](StandardPoolable*) { ++leaves; });
+        PoolReturnEvent.Add([this](StandardPoolable*) { ++returns; });
+    }
+};
+class Other : public StandardPoolable {};
+
+Prefab ShotPrefab() {
+    return {"Shot", [] {
+                GameObject* g = GameObject::Create("Shot");
+                g->AddComponent<Shot>();
+                return g;
+            }};
+}
+
+class PoolingTest : public ::testing::Test {
+protected:
+    PoolRecipe empty{"empty", 0, ShotPrefab()};
+    PoolRecipe two{"two", 2, ShotPrefab()};
+    World world;
+    PoolingManager* manager = nullptr;
+    void SetUp() override {
+        CreationBatch batch;
+        manager = GameObject::Create("Pools")->AddComponent<PoolingManager>();
+        manager->poolRecipes = {&empty, &two};
+    }
+};
+
+TEST_F(PoolingTest, BuildsTheStartingObjectsParkedUnderTheirNode) {
+    Pool* pool = manager->GetPool(two);
+    ASSERT_NE(pool, nullptr);
+    EXPECT_EQ(pool->QueuedCount(), 2u);
+    EXPECT_EQ(pool->poolableParent()->gameObject().name(), "Shot_Parent");
+    EXPECT_EQ(pool->poolableParent()->parent(), &manager->transform());
+    Transform* parked = pool->poolableParent()->GetChild(0);
+    EXPECT_FALSE(parked->gameObject().activeSelf());
+    EXPECT_TRUE(parked->gameObject().GetComponent<Shot>()->insidePool);
+}
+
+TEST_F(PoolingTest, AnEmptyPoolCreatesOnDemandAndReusesWhatComesBack) {
+    Shot* first = manager->Request<Shot>(empty);
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->gameObject().activeSelf());
+    EXPECT_FALSE(first->insidePool);
+    EXPECT_EQ(first->leaves, 1);
+    first->Dispose();
+    EXPECT_EQ(first->returns, 1);
+    EXPECT_EQ(manager->Request<Shot>(empty), first);
+    EXPECT_EQ(first->awakes, 1);  // created once in its life
+}
+
+TEST_F(PoolingTest, GrowsByOneWhenDryAndHandsOutInReturnOrder) {
+    Pool* pool = manager->GetPool(two);
+    Shot* a = manager->Request<Shot>(two);
+    Shot* b = manager->Request<Shot>(two);
+    Shot* c = manager->Request<Shot>(two);
+    EXPECT_EQ(pool->CreatedCount(), 3u);
+    c->Dispose();
+    a->Dispose();
+    b->Dispose();
+    EXPECT_EQ(pool->QueuedCount(), 3u);
+    EXPECT_EQ(manager->Request<Shot>(two), c);
+    EXPECT_EQ(manager->Request<Shot>(two), a);
+    EXPECT_EQ(manager->Request<Shot>(two), b);
+}
+
+TEST_F(PoolingTest, ASecondReturnIsIgnoredAndAReparentedObjectGoesBackUnderItsNode) {
+    Pool* pool = manager->GetPool(two);
+    Shot* s = manager->Request<Shot>(two);
+    GameObject* elsewhere = GameObject::Create("Turret");
+    s->transform().SetParent(&elsewhere->transform());
+    s->Dispose();
+    s->Dispose();
+    EXPECT_EQ(s->returns, 1);
+    EXPECT_EQ(pool->QueuedCount(), 2u);
+    EXPECT_EQ(s->transform().parent(), pool->poolableParent());
+}
+
+TEST_F(PoolingTest, WrongTypeUnknownRecipeAndStrayObjects) {
+    EXPECT_EQ(manager->Request<Other>(two), nullptr);
+    EXPECT_EQ(manager->GetPool(two)->QueuedCount(), 1u);  // the object stays out of the pool
+    Debug::SetEchoToStderr(false);
+    PoolRecipe unknown{"unknown", 1, ShotPrefab()};
+    EXPECT_EQ(manager->Request(unknown), nullptr);
+    Debug::SetEchoToStderr(true);
+    Ref<GameObject> loose(GameObject::Create("Loose"));
+    loose->AddComponent<Shot>()->Dispose();  // made by no pool: destroyed
+    world.Frame(0.02);
+    EXPECT_FALSE(loose);
+}
+
+}  // namespace
+}  // namespace zemba
