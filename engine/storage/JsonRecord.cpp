@@ -5,9 +5,69 @@
 
 namespace zemba {
 
+namespace {
+
+// Invalid UTF-8 in a string becomes U+FFFD instead of an exception: a save must never throw.
+void AppendScalar(const OrderedJson& json, std::string& out) {
+    out += json.dump(-1, ' ', false, OrderedJson::error_handler_t::replace);
+}
+
+// The library's own number printer is not always shortest (it can print -1.0656736000000001e+22 for
+// the double read from "-1.0656736e+22"); std::to_chars is, so a float's short text survives.
+void AppendDouble(double number, std::string& out) {
+    if (!std::isfinite(number)) {
+        out += "null";
+        return;
+    }
+    char text[32];
+    char* end = std::to_chars(text, text + sizeof text, number).ptr;
+    out.append(text, end);
+    // Keep the number a float in the reader's eyes: 1.0, not 1.
+    if (std::string_view(text, static_cast<std::size_t>(end - text)).find_first_of(".e") == std::string_view::npos)
+        out += ".0";
+}
+
+void AppendJson(const OrderedJson& json, std::string& out) {
+    switch (json.type()) {
+        case OrderedJson::value_t::object: {
+            out += '{';
+            bool first = true;
+            for (auto it = json.begin(); it != json.end(); ++it) {
+                if (!first) out += ',';
+                first = false;
+                AppendScalar(OrderedJson(it.key()), out);
+                out += ':';
+                AppendJson(it.value(), out);
+            }
+            out += '}';
+            break;
+        }
+        case OrderedJson::value_t::array: {
+            out += '[';
+            bool first = true;
+            for (const OrderedJson& element : json) {
+                if (!first) out += ',';
+                first = false;
+                AppendJson(element, out);
+            }
+            out += ']';
+            break;
+        }
+        case OrderedJson::value_t::number_float:
+            AppendDouble(json.get<double>(), out);
+            break;
+        default:
+            AppendScalar(json, out);
+            break;
+    }
+}
+
+}  // namespace
+
 std::string JsonRecord::Dump(const OrderedJson& json) {
-    // Invalid UTF-8 in a string becomes U+FFFD instead of an exception: a save must never throw.
-    return json.dump(-1, ' ', false, OrderedJson::error_handler_t::replace);
+    std::string out;
+    AppendJson(json, out);
+    return out;
 }
 
 std::optional<OrderedJson> JsonRecord::Parse(std::string_view text, std::string* error) {
@@ -72,7 +132,9 @@ bool ExpectKind(const OrderedJson& json, bool ok, std::string_view expected, Rea
 OrderedJson WriteFloat(float value) {
     if (!std::isfinite(value)) return nullptr;
     char text[32];
-    auto printed = std::to_chars(text, text + sizeof text, value);
+    // Scientific form picks the fewest significant digits (fixed form would spell large integral floats
+    // out in full: 1435376384 rather than 1.4353764e+09).
+    auto printed = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific);
     double shortest = 0;
     if (printed.ec == std::errc{}) {
         auto parsed = std::from_chars(text, printed.ptr, shortest);

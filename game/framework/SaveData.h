@@ -4,6 +4,9 @@
 
 namespace zemba {
 
-struct SaveData {};
+struct SaveData {
+    // Lets records default their own comparison (the base has nothing to compare).
+    bool operator==(const SaveData&) const = default;
+};
 
 }  // namespace zemba
