@@ -62,6 +62,7 @@ public:
     template <JsonRecordType T>
     static std::optional<T> FromText(std::string_view text, std::string* error = nullptr);
 
+    // Compact text; numbers in their shortest round-trip form, invalid UTF-8 replaced by U+FFFD.
     static std::string Dump(const OrderedJson& json);
     static std::optional<OrderedJson> Parse(std::string_view text, std::string* error = nullptr);
 };

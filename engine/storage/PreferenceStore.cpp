@@ -171,11 +171,11 @@ struct PreferenceStore::Impl {
             std::string freshReason;
             if (TryOpen(freshReason) == OpenResult::Ok) {
                 Debug::LogWarning("Preference store \"" + file.string() + "\" is damaged (" + reason +
-                                  "); kept it as \"" + aside->string() + "\" and started a fresh one.");
+                                  "); kept it as \"" + aside->filename().string() + "\" and started a fresh one.");
                 return;
             }
             Debug::LogError("Preference store \"" + file.string() + "\" is damaged (" + reason + "); kept it as \"" +
-                            aside->string() + "\", but a fresh one could not be created (" + freshReason +
+                            aside->filename().string() + "\", but a fresh one could not be created (" + freshReason +
                             "); working in memory, nothing will be saved this run.");
             return;
         }

@@ -56,7 +56,7 @@ std::optional<T> SaveUtility::LoadFromDisk(std::string_view saveName) {
     if (!text) return std::nullopt;
     std::string error;
     std::optional<T> record = JsonRecord::FromText<T>(*text, &error);
-    if (!record) SetAside(path, "not a valid record: " + error);
+    if (!record) SetAside(path, error);
     return record;
 }
 

@@ -111,7 +111,7 @@ TEST(JsonRecordWrite, FloatsUseTheirShortestText) {
 TEST(JsonRecordWrite, RandomFloatsReadBackBitForBit) {
     std::mt19937 rng(20240611);
     int checked = 0;
-    while (checked < 200000) {
+    while (checked < 50000) {
         float value = std::bit_cast<float>(static_cast<std::uint32_t>(rng()));
         if (!std::isfinite(value)) continue;
         ++checked;

@@ -1,6 +1,7 @@
 // The preference store: typed reads with defaults, what reaches the disk and when, and a game that
 // keeps running when the file is damaged or cannot be used.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -180,6 +181,37 @@ TEST_F(PreferenceStoreTest, UnusableFolderWorksInMemoryWithOneError) {
     EXPECT_FALSE(store.Save());
     ASSERT_EQ(log.Count(LogType::Error), 1u);
     EXPECT_NE(log.Lines(LogType::Error)[0].find("working in memory"), std::string::npos);
+}
+
+// The disk refuses a commit mid-run (a file-size limit stands in for a full disk, root included):
+// one error, the run goes on with every value in memory, and the file keeps what was last saved.
+TEST_F(PreferenceStoreTest, FailingDiskMidRunKeepsValuesInMemory) {
+    {
+        PreferenceStore store(File());
+        store.SetInt("n_Money_count", 50);
+    }
+    EXPECT_EXIT(
+        {
+            Debug::SetEchoToStderr(false);
+            Debug::Clear();
+            PreferenceStore store(File());
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{};
+            getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = 16384;
+            setrlimit(RLIMIT_FSIZE, &limit);
+            store.SetString("big", std::string(200000, 'b'));
+            store.SetInt("n_Money_count", 75);
+            bool refused = !store.Save();
+            bool inMemory = !store.IsPersistent() && store.GetInt("n_Money_count") == 75 &&
+                            store.GetString("big").size() == 200000;
+            bool oneError = Debug::Count(LogType::Error) == 1;
+            _exit(refused && inMemory && oneError ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    PreferenceStore store(File());
+    EXPECT_EQ(store.GetInt("n_Money_count"), 50);
+    EXPECT_FALSE(store.HasKey("big"));
 }
 
 TEST_F(PreferenceStoreTest, SharedStoreFollowsTheFolderItIsPointedAt) {

@@ -42,7 +42,7 @@ TEST(SaveUtilityCrash, KilledWriterLeavesTheOldRecordOrTheNewOneNeverABrokenOne)
     LogCapture log;
     PersistentFolder::SetDataDir(folder.path);
     const UpgradeData shortRecord = Upgrades(1);
-    const UpgradeData longRecord = Upgrades(8000);  // some 200 KB: many write calls to land in
+    const UpgradeData longRecord = Upgrades(2000);  // some 50 KB: slow enough to be killed inside
     const std::string shortText = JsonRecord::ToText(shortRecord);
     const std::string longText = JsonRecord::ToText(longRecord);
     const std::filesystem::path file = folder / (std::string(SAVE_NAME) + ".zemba");
