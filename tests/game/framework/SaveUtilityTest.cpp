@@ -31,7 +31,7 @@ protected:
     TempFolder folder;
 };
 
-TEST_F(SaveUtilityTest, GoodFilesHoldExactlyTheDocumentedBytes) {
+TEST_F(SaveUtilityTest, GoodFilesHoldExactlyTheRecordsCompactText) {
     ASSERT_TRUE(SaveUtility::SaveToDisk(ResultData{{}, {true, 120}}, "lastLevelResult"));
     ASSERT_TRUE(SaveUtility::SaveToDisk(CosmeticsData{}, "cosmeticsData"));
     ASSERT_TRUE(SaveUtility::SaveToDisk(UpgradeData{{}, {{TurretType::Sniper, -1}, {TurretType::Basic, 3}}},
