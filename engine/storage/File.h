@@ -1,0 +1,38 @@
+// Whole-file text access for save data. Every call reports failure to its caller (false / none plus
+// an OS reason in `error`) and never throws. Writes are atomic: a reader, or the next run after a crash
+// or power cut, sees either the complete old file or the complete new one, never a mix.
+// Not for large or streamed files; main thread only.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zemba {
+
+class File {
+public:
+    static bool Exists(const std::filesystem::path& path);
+
+    // The whole content; none when the file is absent, not a regular file or cannot be read.
+    static std::optional<std::string> ReadAllText(const std::filesystem::path& path, std::string* error = nullptr);
+
+    // Stages `text` in TemporaryPathFor(path) (same folder), syncs it, renames it over `path`, then syncs
+    // the folder. On failure the old file is untouched and the temporary is removed. A temporary left by
+    // a killed writer is simply replaced by the next write; nothing ever reads it.
+    static bool WriteAllTextAtomic(const std::filesystem::path& path, std::string_view text,
+                                   std::string* error = nullptr);
+
+    // True when the file is gone afterwards (an absent file counts as deleted).
+    static bool Delete(const std::filesystem::path& path, std::string* error = nullptr);
+
+    // Renames `path` to path + suffix, or, when that name is taken, path + suffix + ".1", ".2", ...:
+    // an earlier file set aside is never replaced. Returns the new path.
+    static std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& path, std::string_view suffix,
+                                                          std::string* error = nullptr);
+
+    static std::filesystem::path TemporaryPathFor(const std::filesystem::path& path);
+};
+
+}  // namespace zemba
