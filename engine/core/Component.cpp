@@ -29,6 +29,8 @@ void Component::StopRoutine(RoutineHandle& handle) {
     handle = {};
 }
 
+bool Component::IsRoutineRunning(RoutineHandle handle) { return World::Current().IsRoutineRunning(handle); }
+
 void Component::StopAllRoutines() { World::Current().StopRoutinesOf(this); }
 
 void Component::RegisterInvokable(std::string name, std::function<void()> method) {

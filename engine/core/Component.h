@@ -52,6 +52,7 @@ public:
     RoutineHandle StartRoutine(Routine routine);
     void StopRoutine(RoutineHandle& handle);  // also clears the handle
     void StopAllRoutines();
+    static bool IsRoutineRunning(RoutineHandle handle);  // false once it finished or was stopped
 
     // ---- delayed calls by name, on game time; delay 0 runs in the next routine phase ----
     void RegisterInvokable(std::string name, std::function<void()> method);

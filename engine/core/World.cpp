@@ -409,6 +409,12 @@ void World::StopRoutine(RoutineHandle handle) {
     freeRoutines.push_back(handle.slot);
 }
 
+bool World::IsRoutineRunning(RoutineHandle handle) const {
+    if (!handle || handle.slot >= routines.size()) return false;
+    const RoutineEntry& e = *routines[handle.slot];
+    return e.active && e.generation == handle.generation && !e.stopRequested;
+}
+
 void World::StopRoutinesOf(const Component* owner) {
     for (std::uint32_t i = 0; i < routines.size(); ++i) {
         RoutineEntry& e = *routines[i];

@@ -104,6 +104,7 @@ public:
 
     RoutineHandle StartRoutine(Component* owner, Routine routine);
     void StopRoutine(RoutineHandle handle);
+    bool IsRoutineRunning(RoutineHandle handle) const;
     void StopRoutinesOf(const Component* owner);
     void ScheduleInvoke(Component* owner, std::string_view name, float delay);
     void CancelInvoke(const Component* owner, std::string_view name);
