@@ -38,7 +38,7 @@ BENCHMARK(BM_JobCompleteWhenDone);
 // A few hundred nanoseconds of dependent float math per item, about one voxel's mesh build.
 inline float ItemWork(int index) {
     float x = static_cast<float>(index) * 0.001f;
-    for (int k = 0; k < 40; ++k) x = std::sin(x) * 1.0001f + 0.5f;
+    for (int k = 0; k < 18; ++k) x = std::sin(x) * 1.0001f + 0.5f;
     return x;
 }
 

@@ -23,6 +23,7 @@ public:
     // thread runs batches of those jobs that no worker has taken yet. Idempotent: a completed handle
     // returns at once. Leaves this handle empty.
     void Complete();
+    // True once the job has finished; then every job it depends on reads as completed too.
     bool IsCompleted() const;
 
     // A handle that completes when all of the given ones have.

@@ -17,6 +17,7 @@ namespace {
 constexpr int MAX_DEPENDENCIES = 3;
 constexpr int RECORDS_PER_CHUNK = 64;
 constexpr int MAX_WORKERS = 256;
+constexpr int START_SPINS = 64;
 
 thread_local bool t_insideJob = false;
 
@@ -131,7 +132,8 @@ JobHandle JobScheduler::Schedule(const JobDesc& desc, std::span<const JobHandle>
     record.dependents.store(nullptr, std::memory_order_relaxed);
     unfinished.fetch_add(1, std::memory_order_relaxed);
 
-    for (const JobHandle& dependency : dependencies.first(std::min<std::size_t>(dependencies.size(), MAX_DEPENDENCIES))) {
+    const std::size_t linkable = std::min<std::size_t>(dependencies.size(), MAX_DEPENDENCIES);
+    for (const JobHandle& dependency : dependencies.first(linkable)) {
         if (IsDone(dependency)) continue;
         DependencyEdge& edge = record.edges[static_cast<std::size_t>(record.dependencyCount)];
         edge.waiter = &record;
@@ -170,14 +172,16 @@ void JobScheduler::Complete(JobHandle& handle) {
     handle = {};
 }
 
-// Dependencies first, so that every job of the chain reads as completed afterwards and the main
-// thread can help with the awaited job once it has started.
+// Dependencies first, so that the main thread can help with each job of the chain in turn.
 void JobScheduler::CompleteChain(const JobHandle& handle) {
     if (IsDone(handle)) return;
     JobRecord& record = *handle.record;
     for (int i = 0; i < record.dependencyCount; ++i)
         CompleteChain(record.dependencies[static_cast<std::size_t>(i)]);
-    if (record.done.load(std::memory_order_acquire)) return;
+    // Every dependency is done, so whoever finished the last one is starting this job right now
+    // (often this thread itself). Give it a moment rather than sleeping through a job we could run.
+    for (int spin = 0; spin < START_SPINS && !record.started.load(std::memory_order_acquire); ++spin)
+        std::this_thread::yield();
     if (record.started.load(std::memory_order_acquire)) RunBatches(record);
     WaitUntilDone(record);
 }
@@ -343,8 +347,9 @@ void JobScheduler::RunBatches(JobRecord& record) {
 }
 
 void JobScheduler::Finish(JobRecord& record) {
-    // Start the waiters before saying "done", so that once a job reads as done, every job that was
-    // waiting only for it has started and the main thread can help with it.
+    // "Done" before any waiter starts: a job then never reads as done while one it depends on
+    // does not, so a completed handle means its whole chain is completed.
+    record.done.store(true, std::memory_order_seq_cst);
     DependencyEdge* edge = record.dependents.exchange(CLOSED, std::memory_order_acq_rel);
     while (edge != nullptr) {
         DependencyEdge* next = edge->next;  // read before the release: the waiter may run and be reused
@@ -352,7 +357,6 @@ void JobScheduler::Finish(JobRecord& record) {
         if (waiter.pending.fetch_sub(1, std::memory_order_acq_rel) == 1) Start(waiter);
         edge = next;
     }
-    record.done.store(true, std::memory_order_seq_cst);
     unfinished.fetch_sub(1, std::memory_order_seq_cst);
     if (waiters.load(std::memory_order_seq_cst) > 0) {
         { std::lock_guard lock(waitMutex); }

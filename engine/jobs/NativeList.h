@@ -24,6 +24,8 @@
 
 namespace zemba {
 
+class Jobs;
+
 namespace detail {
 // Lives on the heap so that the views stay valid when the owning list is moved.
 struct NativeListHeader {
@@ -200,10 +202,11 @@ public:
         state = State::Disposed;
     }
 
+private:
+    friend class Jobs;
     // The length the deferred-length parallel-for reads when its job starts.
     const std::atomic<int>* LengthSource() const { return header ? &header->length : nullptr; }
 
-private:
     enum class State : std::uint8_t { NotCreated, Created, Disposed };
 
     const char* Name() const { return state == State::Disposed ? "NativeList (released)" : "NativeList"; }

@@ -23,7 +23,8 @@ concept ThreeWayComparer = requires(const Comparer& comparer, const T& a, const 
 template <class T, class Comparer>
 void SortInPlace(std::span<T> items, const Comparer& comparer) {
     if constexpr (ThreeWayComparer<Comparer, T>) {
-        std::sort(items.begin(), items.end(), [&comparer](const T& a, const T& b) { return comparer.Compare(a, b) < 0; });
+        std::sort(items.begin(), items.end(),
+                  [&comparer](const T& a, const T& b) { return comparer.Compare(a, b) < 0; });
     } else {
         std::sort(items.begin(), items.end(), comparer);
     }

@@ -105,12 +105,14 @@ TEST_P(JobScheduling, JoinAfterCombineSeesBothBranches) {
 TEST_P(JobScheduling, CombineWaitsForEveryInput) {
     std::array<int, 10> written{};
     std::array<JobHandle, 10> handles;
-    for (int i = 0; i < 10; ++i) handles[static_cast<std::size_t>(i)] = Jobs::Schedule(WriteJob{&written[static_cast<std::size_t>(i)], i + 1});
+    for (std::size_t i = 0; i < handles.size(); ++i)
+        handles[i] = Jobs::Schedule(WriteJob{&written[i], static_cast<int>(i) + 1});
 
     int firstThree = 0, firstPair = 0, all = 0;
     JobHandle three = JobHandle::Combine(handles[0], handles[1], handles[2]);
     JobHandle sumThree = Jobs::Schedule(SumJob{&written[0], &written[2], &firstThree}, three);
-    JobHandle sumPair = Jobs::Schedule(SumJob{&written[3], &written[4], &firstPair}, JobHandle::Combine(handles[3], handles[4]));
+    JobHandle sumPair =
+        Jobs::Schedule(SumJob{&written[3], &written[4], &firstPair}, JobHandle::Combine(handles[3], handles[4]));
     // Ten inputs fold into a tree of barriers.
     JobHandle everything = JobHandle::Combine(handles);
     JobHandle sumAll = Jobs::Schedule(SumJob{&written[0], &written[9], &all}, everything);
@@ -133,6 +135,21 @@ TEST_P(JobScheduling, CompletingTheLastJobCompletesTheWholeChain) {
     EXPECT_TRUE(b.IsCompleted());
     EXPECT_TRUE(c.IsCompleted());
     EXPECT_EQ(z, 4);
+}
+
+// Polled from the main thread, as a routine would: a job that reads as completed never has a
+// dependency that does not.
+TEST_P(JobScheduling, CompletedJobNeverHasAnUnfinishedDependency) {
+    int laggingDependencies = 0;
+    for (int round = 0; round < 500; ++round) {
+        std::atomic<int> runs{0};
+        JobHandle first = Jobs::Schedule(CountJob{&runs});
+        JobHandle second = Jobs::Schedule(CountJob{&runs}, first);
+        JobHandle third = Jobs::Schedule(CountJob{&runs}, JobHandle::Combine(first, second));
+        while (!third.IsCompleted()) std::this_thread::yield();
+        laggingDependencies += !first.IsCompleted() + !second.IsCompleted();
+    }
+    EXPECT_EQ(laggingDependencies, 0);
 }
 
 TEST_P(JobScheduling, CompleteIsIdempotent) {
@@ -186,14 +203,17 @@ TEST_P(JobScheduling, ManyFramesOfJobsReuseTheirRecords) {
     std::atomic<int> runs{0};
     for (int frame = 0; frame < 300; ++frame) {
         std::array<JobHandle, 40> frameJobs;
-        for (JobHandle& h : frameJobs) h = Jobs::Schedule(CountJob{&runs}, frame % 2 ? JobHandle{} : frameJobs[0]);
+        for (JobHandle& h : frameJobs)
+            h = Jobs::Schedule(CountJob{&runs}, frame % 2 ? JobHandle{} : frameJobs[0]);
         for (JobHandle& h : frameJobs) h.Complete();
     }
     EXPECT_EQ(runs.load(), 300 * 40);
 }
 
 INSTANTIATE_TEST_SUITE_P(Workers, JobScheduling, testing::Values(1, 3, 8),
-                         [](const testing::TestParamInfo<int>& param) { return std::to_string(param.param) + "Workers"; });
+                         [](const testing::TestParamInfo<int>& param) {
+                             return std::to_string(param.param) + "Workers";
+                         });
 
 // ---- handles without jobs --------------------------------------------------------------------------
 

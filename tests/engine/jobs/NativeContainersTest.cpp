@@ -15,7 +15,8 @@
 namespace zemba {
 namespace {
 
-static_assert(!std::is_copy_constructible_v<NativeArray<int>> && std::is_nothrow_move_constructible_v<NativeArray<int>>);
+static_assert(!std::is_copy_constructible_v<NativeArray<int>> &&
+              std::is_nothrow_move_constructible_v<NativeArray<int>>);
 static_assert(!std::is_copy_constructible_v<NativeList<int>> && std::is_nothrow_move_constructible_v<NativeList<int>>);
 static_assert(std::is_convertible_v<NativeSlice<int>, NativeSlice<const int>>);
 static_assert(!std::is_convertible_v<NativeSlice<const int>, NativeSlice<int>>);

@@ -97,8 +97,8 @@ TEST_P(ParallelForCoverage, DeferredFormRunsOverTheLengthTheListHasWhenItStarts)
     NativeList<int> listed(Length());
     NativeArray<int> hits(Length());
     JobHandle fill = Jobs::Schedule(FillJob{listed.AsParallelWriter(), Length()});
-    JobHandle mark =
-        Jobs::ScheduleParallelForDeferred(listed, Batch(), MarkListedJob{listed.AsDeferredJobArray(), hits.AsSlice()}, fill);
+    JobHandle mark = Jobs::ScheduleParallelForDeferred(
+        listed, Batch(), MarkListedJob{listed.AsDeferredJobArray(), hits.AsSlice()}, fill);
     mark.Complete();
     EXPECT_EQ(listed.Length(), Length());
     EXPECT_EQ(Misses(hits), 0);
