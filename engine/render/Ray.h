@@ -1,0 +1,14 @@
+// A half-line in world space: what a screen tap becomes before physics or UI tests it.
+#pragma once
+
+#include <glm/vec3.hpp>
+
+namespace zemba {
+
+struct Ray {
+    glm::vec3 origin{0.0f};
+    glm::vec3 direction{0.0f, 0.0f, 1.0f};  // unit length
+    glm::vec3 GetPoint(float distance) const { return origin + direction * distance; }
+};
+
+}  // namespace zemba
