@@ -1,0 +1,269 @@
+// The voxel hot paths on the 3,000-voxel hauler chassis from content/, each beside the limit it is
+// measured against:
+//   BM_VoxelMeshRebuild     filter + build jobs of every group, all voxels alive, scheduled and completed
+//   BM_VoxelMeshBytesLimit  a memcpy of the same output (720 bytes per voxel) into the same buffers
+//   BM_VoxelCarve           one 10 % hit: CarveMarkJob scheduled and completed, its voxels listed
+//                           (and the flags restored after)
+//   BM_NearestLimit         the squared distances of every voxel to the hit, then nth_element for 10 %
+//   BM_VoxelColliderRefit   every cell of a 6 x 10 grid refitted (filter + fit jobs)
+//   BM_VoxelBodyRebuild     the same rebuild through the components, mesh upload included
+// Each reports allocs_per_iter (operator new calls per iteration) and fails when the path allocates.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/voxel/AllocationCounter.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/jobs/Jobs.h"
+#include "game/voxel/VoxelCloudLoader.h"
+#include "game/voxel/VoxelColliderGenerator.h"
+#include "game/voxel/VoxelMeshBuilder.h"
+#include "game/voxel/VoxelStateManipulator.h"
+#include "game/voxel/VoxelStructure.h"
+
+namespace zemba {
+namespace {
+
+constexpr const char* CLOUD = "chassis_hauler";
+const glm::vec3 HIT_POINT(0.6f, 0.9f, 1.3f);  // the front right corner, where a ram lands
+
+std::shared_ptr<const VoxelCloudSO> LoadCloud(benchmark::State& state) {
+    auto cloud = VoxelCloudLoader::Load(std::string(ZEMBA_CONTENT_DIR) + "/voxels/" + CLOUD + ".zvox");
+    if (!cloud) state.SkipWithError("the benchmark cloud is missing from content/voxels");
+    else if (cloud->VoxelCount() != state.range(0)) state.SkipWithError("the benchmark cloud changed size");
+    return cloud;
+}
+
+// Runs the hot path untimed until a window of 100 runs allocates nothing (the job record pool and
+// every buffer have grown to their peak; under a loaded machine that can take a few windows), then
+// reports that window: a hot path that still allocates fails its benchmark.
+template <class Body>
+void CheckAllocations(benchmark::State& state, Body&& body) {
+    constexpr int RUNS = 100;
+    std::uint64_t allocations = 0;
+    for (int window = 0; window < 20; ++window) {
+        const std::uint64_t before = bench::AllocationCount();
+        for (int i = 0; i < RUNS; ++i) body();
+        allocations = bench::AllocationCount() - before;
+        if (allocations == 0) break;
+    }
+    state.counters["allocs_per_iter"] = static_cast<double>(allocations) / RUNS;
+    if (allocations != 0) state.SkipWithError("the hot path allocated");
+}
+
+// The structure's arrays and one builder's buffers per group, as VoxelStructure and VoxelBuilder hold
+// them, without the scene objects.
+struct MeshBuffers {
+    NativeArray<glm::vec4> positions;
+    NativeArray<bool> states;
+    struct Group {
+        NativeArray<std::int32_t> indices;
+        NativeList<std::int32_t> filtered;
+        NativeArray<VoxelVertexData> vertices;
+        NativeArray<std::int32_t> triangles;
+    };
+    std::vector<Group> groups;
+
+    explicit MeshBuffers(const VoxelCloudSO& cloud) {
+        const int count = cloud.VoxelCount();
+        positions = NativeArray<glm::vec4>(count);
+        states = NativeArray<bool>(count);
+        for (int v = 0; v < count; ++v) {
+            positions[v] = cloud.localPositions[static_cast<std::size_t>(v)];
+            states[v] = true;
+        }
+        for (const auto& sub : cloud.subClouds) {
+            const int n = static_cast<int>(sub.indices.size());
+            Group g{NativeArray<std::int32_t>(n), NativeList<std::int32_t>(n), NativeArray<VoxelVertexData>(24 * n),
+                    NativeArray<std::int32_t>(36 * n)};
+            for (int j = 0; j < n; ++j) g.indices[j] = sub.indices[static_cast<std::size_t>(j)];
+            groups.push_back(std::move(g));
+        }
+    }
+    ~MeshBuffers() {
+        positions.Dispose();
+        states.Dispose();
+        for (Group& g : groups) {
+            g.indices.Dispose();
+            g.filtered.Dispose();
+            g.vertices.Dispose();
+            g.triangles.Dispose();
+        }
+    }
+    MeshBuffers(const MeshBuffers&) = delete;
+    MeshBuffers& operator=(const MeshBuffers&) = delete;
+};
+
+void BM_VoxelMeshRebuild(benchmark::State& state) {
+    const auto cloud = LoadCloud(state);
+    if (!cloud) return;
+    MeshBuffers buffers(*cloud);
+    std::vector<JobHandle> handles(buffers.groups.size());
+    auto rebuild = [&] {
+        for (std::size_t k = 0; k < buffers.groups.size(); ++k) {
+            auto& g = buffers.groups[k];
+            g.filtered.Clear();
+            const JobHandle filter = Jobs::ScheduleParallelFor(
+                g.indices.Length(), FilterBatchSize(g.indices.Length()), StateFilterJob{buffers.states.AsReadOnly(), g.indices.AsReadOnly(), g.filtered.AsParallelWriter()});
+            handles[k] = Jobs::ScheduleParallelForDeferred(
+                g.filtered, BUILD_BATCH_SIZE,
+                VoxelMeshBuildJob{g.vertices.AsSlice(), g.triangles.AsSlice(), buffers.positions.AsReadOnly(), g.filtered.AsDeferredJobArray()},
+                filter);
+        }
+        for (JobHandle& h : handles) h.Complete();
+        benchmark::ClobberMemory();
+    };
+    CheckAllocations(state, rebuild);
+    for (auto _ : state) rebuild();
+    state.SetBytesProcessed(state.iterations() * state.range(0) * (24 * 24 + 36 * 4));
+    state.counters["workers"] = Jobs::WorkerCount();
+}
+BENCHMARK(BM_VoxelMeshRebuild)->Arg(3000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_VoxelMeshBytesLimit(benchmark::State& state) {
+    const auto cloud = LoadCloud(state);
+    if (!cloud) return;
+    MeshBuffers buffers(*cloud);
+    const std::size_t bytes = static_cast<std::size_t>(state.range(0)) * (24 * 24 + 36 * 4);
+    std::vector<std::byte> source(bytes, std::byte{1});
+    auto copy = [&] {
+        const std::byte* from = source.data();
+        for (auto& g : buffers.groups) {
+            const std::size_t v = static_cast<std::size_t>(g.vertices.Length()) * sizeof(VoxelVertexData);
+            const std::size_t i = static_cast<std::size_t>(g.triangles.Length()) * sizeof(std::int32_t);
+            std::memcpy(g.vertices.data(), from, v);
+            std::memcpy(g.triangles.data(), from + v, i);
+            from += v + i;
+        }
+        benchmark::ClobberMemory();
+    };
+    CheckAllocations(state, copy);
+    for (auto _ : state) copy();
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes));
+}
+BENCHMARK(BM_VoxelMeshBytesLimit)->Arg(3000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// As the manipulator does it: schedule, complete, move the carved voxels into the carved list.
+void BM_VoxelCarve(benchmark::State& state) {
+    const auto cloud = LoadCloud(state);
+    if (!cloud) return;
+    const int count = cloud->VoxelCount();
+    MeshBuffers buffers(*cloud);
+    NativeArray<std::uint64_t> keys(count, NativeArrayOptions::UninitializedMemory);
+    NativeArray<float> distances(CarveMarkJob::DistanceScratchLength(count), NativeArrayOptions::UninitializedMemory);
+    NativeArray<std::uint8_t> flags(CarveMarkJob::FlagScratchLength(count), NativeArrayOptions::UninitializedMemory);
+    NativeArray<std::int32_t> output(count, NativeArrayOptions::UninitializedMemory);
+    NativeArray<int> outputCount(1);
+    NativeList<std::int32_t> carved(count);
+    const int ejectCount = count / 10;
+    auto carve = [&] {
+        Jobs::Schedule(CarveMarkJob{ejectCount, glm::vec4(HIT_POINT, 0.0f), buffers.positions.AsReadOnly(), buffers.states.AsSlice(),
+                                    keys.AsSlice(), distances.AsSlice(), flags.AsSlice(), output.AsSlice(), outputCount.AsSlice()})
+            .Complete();
+        carved.Clear();
+        for (int i = 0; i < outputCount[0]; ++i) carved.Add(output[i]);
+        outputCount[0] = 0;
+        // Undo the hit so that every run carves a whole car (300 flag writes).
+        for (int i = 0; i < carved.Length(); ++i) buffers.states[carved[i]] = true;
+    };
+    CheckAllocations(state, carve);
+    for (auto _ : state) carve();
+    if (carved.Length() != ejectCount) state.SkipWithError("the carve removed the wrong number of voxels");
+    keys.Dispose();
+    distances.Dispose();
+    flags.Dispose();
+    output.Dispose();
+    outputCount.Dispose();
+    carved.Dispose();
+}
+BENCHMARK(BM_VoxelCarve)->Arg(3000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_NearestLimit(benchmark::State& state) {
+    const auto cloud = LoadCloud(state);
+    if (!cloud) return;
+    const int count = cloud->VoxelCount();
+    const std::vector<glm::vec4>& positions = cloud->localPositions;
+    std::vector<float> distances(static_cast<std::size_t>(count));
+    const glm::vec4 origin(HIT_POINT, 0.0f);
+    auto nearest = [&] {
+        for (int v = 0; v < count; ++v) {
+            const glm::vec4 d = positions[static_cast<std::size_t>(v)] - origin;
+            distances[static_cast<std::size_t>(v)] = d.x * d.x + d.y * d.y + d.z * d.z + d.w * d.w;
+        }
+        std::nth_element(distances.begin(), distances.begin() + count / 10, distances.end());
+        benchmark::DoNotOptimize(distances.data());
+        benchmark::ClobberMemory();
+    };
+    CheckAllocations(state, nearest);
+    for (auto _ : state) nearest();
+}
+BENCHMARK(BM_NearestLimit)->Arg(3000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_VoxelColliderRefit(benchmark::State& state) {
+    const auto cloud = LoadCloud(state);
+    if (!cloud) return;
+    const int count = cloud->VoxelCount();
+    MeshBuffers buffers(*cloud);
+    struct Cell {
+        NativeList<std::int32_t> bound, alive;
+        NativeArray<BoundsData> fitted;
+    };
+    std::vector<Cell> cells;
+    for (const auto& local : VoxelColliderGenerator::CalculateLocalBounds(5, 9, {2.4f, 4.0f})) {
+        Cell c{NativeList<std::int32_t>(count), NativeList<std::int32_t>(count), NativeArray<BoundsData>(1)};
+        const BoundsData box{local.center.x - local.sizes.x / 2, local.center.x + local.sizes.x / 2, local.center.z - local.sizes.y / 2,
+                             local.center.z + local.sizes.y / 2};
+        Jobs::ScheduleParallelFor(count, 32, BoundsFilterJob{box, buffers.positions.AsReadOnly(), c.bound.AsParallelWriter()}).Complete();
+        cells.push_back(std::move(c));
+    }
+    std::vector<JobHandle> handles(cells.size());
+    auto refit = [&] {
+        for (std::size_t n = 0; n < cells.size(); ++n) {
+            Cell& c = cells[n];
+            c.alive.Clear();
+            const JobHandle filter = Jobs::ScheduleParallelForDeferred(
+                c.bound, FilterBatchSize(c.bound.Capacity()),
+                StateFilterJob{buffers.states.AsReadOnly(), NativeSlice<const std::int32_t>(c.bound.data(), c.bound.Capacity()),
+                               c.alive.AsParallelWriter()});
+            handles[n] = Jobs::Schedule(BoundsCalculatorJob{c.alive.AsDeferredJobArray(), buffers.positions.AsReadOnly(), c.fitted.AsSlice()},
+                                        filter);
+        }
+        for (JobHandle& h : handles) h.Complete();
+        benchmark::ClobberMemory();
+    };
+    CheckAllocations(state, refit);
+    for (auto _ : state) refit();
+    state.counters["cells"] = static_cast<double>(cells.size());
+    for (Cell& c : cells) {
+        c.bound.Dispose();
+        c.alive.Dispose();
+        c.fitted.Dispose();
+    }
+}
+BENCHMARK(BM_VoxelColliderRefit)->Arg(3000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The component path: a data-changed event, then the frame that finishes it (jobs, upload, bounds).
+void BM_VoxelBodyRebuild(benchmark::State& state) {
+    const auto cloud = LoadCloud(state);
+    if (!cloud) return;
+    World world;
+    GameObject* body = GameObject::Create("Body");
+    auto* structure = body->AddComponent<VoxelStructure>();
+    body->AddComponent<VoxelMeshBuilder>();
+    structure->Initialize(std::vector{cloud});
+    auto frame = [&] {
+        structure->MarkAsChanged();
+        world.Frame(0.02);
+    };
+    CheckAllocations(state, frame);
+    for (auto _ : state) frame();
+}
+BENCHMARK(BM_VoxelBodyRebuild)->Arg(3000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+}  // namespace
+}  // namespace zemba

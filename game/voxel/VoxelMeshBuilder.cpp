@@ -1,0 +1,248 @@
+#include "game/voxel/VoxelMeshBuilder.h"
+
+#include <cstring>
+#include <string>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/core/Assert.h"
+#include "engine/core/GameObject.h"
+#include "engine/jobs/Jobs.h"
+#include "engine/render/MeshRenderer.h"
+#include "game/voxel/VoxelStructure.h"
+
+namespace zemba {
+
+// ---------------------------------------------------------------------------------------------------
+// [SECTION] jobs
+
+namespace {
+
+// The cube of a voxel at the origin, as the 144 floats of its 24 vertices (position, normal), four
+// vertices per face in the order top, bottom, left, right, front, back.
+constexpr float P = VOXEL_HALF_EDGE;
+constexpr float N = -VOXEL_HALF_EDGE;
+constexpr float CUBE[VERTICES_PER_VOXEL * 6] = {
+    P, P, P, 0, 1, 0,    N, P, P, 0, 1, 0,    N, P, N, 0, 1, 0,    P, P, N, 0, 1, 0,
+    P, N, P, 0, -1, 0,   N, N, P, 0, -1, 0,   N, N, N, 0, -1, 0,   P, N, N, 0, -1, 0,
+    N, N, P, -1, 0, 0,   N, P, P, -1, 0, 0,   N, P, N, -1, 0, 0,   N, N, N, -1, 0, 0,
+    P, N, P, 1, 0, 0,    P, P, P, 1, 0, 0,    P, P, N, 1, 0, 0,    P, N, N, 1, 0, 0,
+    N, N, P, 0, 0, 1,    N, P, P, 0, 0, 1,    P, P, P, 0, 0, 1,    P, N, P, 0, 0, 1,
+    P, N, N, 0, 0, -1,   P, P, N, 0, 0, -1,   N, P, N, 0, 0, -1,   N, N, N, 0, 0, -1,
+};
+constexpr std::int32_t TRIANGLES[INDICES_PER_VOXEL] = {
+    2,  1,  0,  0,  3,  2,   // top
+    4,  5,  6,  6,  7,  4,   // bottom
+    8,  9,  10, 10, 11, 8,   // left
+    14, 13, 12, 12, 15, 14,  // right
+    18, 17, 16, 16, 19, 18,  // front
+    22, 21, 20, 20, 23, 22,  // back
+};
+static_assert(sizeof(CUBE) == VERTICES_PER_VOXEL * sizeof(VoxelVertexData));
+
+}  // namespace
+
+// Written as "template plus offset" over fixed-size runs so the compiler can use wide stores: the
+// build is bound by how fast 720 bytes per voxel reach memory. centre + (+-half edge) is the same
+// float sum whichever way it is written, so the corners are exact.
+void VoxelMeshBuildJob::Execute(int slot) {
+    const std::int32_t voxel = voxelIndices[slot];
+    const glm::vec4 centre = localPositions[voxel];
+    const int firstVertex = slot * VERTICES_PER_VOXEL;
+    // One range check per slot instead of one per element; a slot outside the buffers writes nothing.
+    NativeSlice<VoxelVertexData> vertices = vertexBuffer.Slice(firstVertex, VERTICES_PER_VOXEL);
+    NativeSlice<std::int32_t> indices = indexBuffer.Slice(slot * INDICES_PER_VOXEL, INDICES_PER_VOXEL);
+    if (vertices.IsEmpty() || indices.IsEmpty()) return;
+    // Two vertices' worth of offsets: 12 floats line up with 16-byte lanes every third lane.
+    const float offset[12] = {centre.x, centre.y, centre.z, 0, 0, 0, centre.x, centre.y, centre.z, 0, 0, 0};
+    auto* vertexBytes = reinterpret_cast<unsigned char*>(vertices.data());
+    for (int run = 0; run < VERTICES_PER_VOXEL * 6; run += 12) {
+        float twoVertices[12];
+        for (int k = 0; k < 12; ++k) twoVertices[k] = CUBE[run + k] + offset[k];
+        std::memcpy(vertexBytes + run * sizeof(float), twoVertices, sizeof twoVertices);
+    }
+    auto* indexBytes = reinterpret_cast<unsigned char*>(indices.data());
+    for (int run = 0; run < INDICES_PER_VOXEL; run += 4) {
+        std::int32_t four[4];
+        for (int k = 0; k < 4; ++k) four[k] = firstVertex + TRIANGLES[run + k];
+        std::memcpy(indexBytes + run * sizeof(std::int32_t), four, sizeof four);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// [SECTION] VoxelBuilder
+
+VoxelMeshBuilder::VoxelBuilder::VoxelBuilder(VoxelStructure& structure, int subStructureIndex,
+                                             std::shared_ptr<Mesh> meshToBuild, VoxelMeshBuilder& holder)
+    : mesh(std::move(meshToBuild)),
+      structureData(&structure),
+      structureRef(&structure),
+      groupIndex(subStructureIndex),
+      routineHolder(&holder) {
+    const int n = structure.subStructures[static_cast<std::size_t>(groupIndex)].n_indices.Length();
+    mesh->MarkDynamic();
+    mesh->SetVertexBufferParams(0, VERTEX_LAYOUT);
+    mesh->SetIndexBufferParams(0, IndexFormat::UInt32);
+    // The worst case (every voxel of the group alive) once, so that no upload ever grows the mesh.
+    mesh->Reserve(CalculateVertexCount(n), CalculateIndexCount(n));
+    n_voxelsToBeBaked = NativeList<std::int32_t>(n);
+    n_voxelVertexBuffer = NativeArray<VoxelVertexData>(CalculateVertexCount(n));
+    n_voxelIndexBuffer = NativeArray<std::int32_t>(CalculateIndexCount(n));
+    // A handler capturing only `this` is copied without allocating each time the event is raised.
+    dataChangedListener = structure.VoxelStructureDataChangedEvent.Add([this](VoxelStructure* s) { OnDataChanged(s); });
+}
+
+VoxelMeshBuilder::VoxelBuilder::~VoxelBuilder() { Dispose(); }
+
+void VoxelMeshBuilder::VoxelBuilder::OnDataChanged(VoxelStructure*) { Rebuild(); }
+
+void VoxelMeshBuilder::VoxelBuilder::Rebuild() {
+    if (disposed) return;
+    if (building) {
+        if (structureData->StateVersion() != scheduledVersion) followUp = true;
+        return;
+    }
+    Schedule();
+    if (!routineHolder->Pumping()) FinishRebuild();
+}
+
+void VoxelMeshBuilder::VoxelBuilder::Schedule() {
+    VoxelStructure& s = *structureData;
+    if (!s.HasData()) return;  // the car is going: nothing more to draw
+    const auto& group = s.subStructures[static_cast<std::size_t>(groupIndex)];
+    n_voxelsToBeBaked.Clear();
+    const JobHandle filter = Jobs::ScheduleParallelFor(
+        group.n_indices.Length(), FilterBatchSize(group.n_indices.Length()),
+        StateFilterJob{s.n_States.AsReadOnly(), group.n_indices.AsReadOnly(), n_voxelsToBeBaked.AsParallelWriter()},
+        s.ReadDependency());
+    rebuildJobs = Jobs::ScheduleParallelForDeferred(
+        n_voxelsToBeBaked, BUILD_BATCH_SIZE,
+        VoxelMeshBuildJob{n_voxelVertexBuffer.AsSlice(), n_voxelIndexBuffer.AsSlice(), s.n_localPositions.AsReadOnly(),
+                          n_voxelsToBeBaked.AsDeferredJobArray()},
+        filter);
+    s.AddReader(rebuildJobs);
+    scheduledVersion = s.StateVersion();
+    building = true;
+}
+
+void VoxelMeshBuilder::VoxelBuilder::FinishRebuild() {
+    if (!building) return;
+    rebuildJobs.Complete();
+    const int count = n_voxelsToBeBaked.Length();
+    const int vertexCount = CalculateVertexCount(count);
+    const int indexCount = CalculateIndexCount(count);
+    mesh->SetVertexBufferParams(vertexCount, VERTEX_LAYOUT);
+    mesh->SetVertexBufferData(std::span<const VoxelVertexData>(n_voxelVertexBuffer.data(), static_cast<std::size_t>(n_voxelVertexBuffer.Length())),
+                              0, 0, vertexCount, 0, MESH_UPDATE_FLAGS);
+    mesh->SetIndexBufferParams(indexCount, IndexFormat::UInt32);
+    mesh->SetIndexBufferData(std::span<const std::int32_t>(n_voxelIndexBuffer.data(), static_cast<std::size_t>(n_voxelIndexBuffer.Length())),
+                             0, 0, indexCount, MESH_UPDATE_FLAGS);
+    SubMeshDescriptor subMesh;
+    subMesh.topology = MeshTopology::Triangles;
+    subMesh.indexCount = indexCount;
+    subMesh.vertexCount = vertexCount;
+    mesh->SetSubMesh(0, subMesh, MESH_UPDATE_FLAGS);
+    mesh->RecalculateBounds(MESH_UPDATE_FLAGS);
+    mesh->UploadMeshData(false);  // the convex collider reads the CPU copy
+    mesh->MarkModified();
+    building = false;
+    ++completedRebuilds;
+    if (followUp) {
+        followUp = false;
+        Schedule();
+        if (!routineHolder->Pumping()) FinishRebuild();
+    }
+}
+
+void VoxelMeshBuilder::VoxelBuilder::Dispose() {
+    if (disposed) return;
+    rebuildJobs.Complete();
+    building = false;
+    followUp = false;
+    if (VoxelStructure* s = structureRef.Get()) s->VoxelStructureDataChangedEvent.Remove(dataChangedListener);
+    n_voxelsToBeBaked.Dispose();
+    n_voxelVertexBuffer.Dispose();
+    n_voxelIndexBuffer.Dispose();
+    disposed = true;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// [SECTION] VoxelMeshBuilder
+
+const std::array<VertexAttributeDescriptor, 2> VoxelMeshBuilder::VERTEX_LAYOUT = {
+    VertexAttributeDescriptor{VertexAttribute::Position, VertexAttributeFormat::Float32, 3, 0},
+    VertexAttributeDescriptor{VertexAttribute::Normal, VertexAttributeFormat::Float32, 3, 0},
+};
+
+void VoxelMeshBuilder::Awake() {
+    structure = GetComponent<VoxelStructure>();
+    ZEMBA_ASSERT(structure != nullptr, "a VoxelMeshBuilder needs a VoxelStructure on its object");
+    if (structure) structure->VoxelStructureInitializedEvent.Add(this, &VoxelMeshBuilder::OnStructureInitialized);
+    RegisterInvokable("DelayedBuild", [this] { DelayedBuild(); });
+}
+
+void VoxelMeshBuilder::OnEnable() {
+    if (!Pumping()) pump = StartRoutine(FinishRebuildsAtEndOfFrame());
+}
+
+void VoxelMeshBuilder::OnDisable() {
+    StopRoutine(pump);
+    FinishAll();
+}
+
+void VoxelMeshBuilder::OnDestroy() {
+    StopRoutine(pump);
+    // Jobs first, buffers after: each builder completes its own jobs before it releases anything.
+    for (auto& b : groupBuilders) b->Dispose();
+    if (structure) structure->VoxelStructureInitializedEvent.Remove(this, &VoxelMeshBuilder::OnStructureInitialized);
+}
+
+void VoxelMeshBuilder::OnStructureInitialized(VoxelStructure* initialized) {
+    holder = GameObject::Create("Baked Voxel Meshes", &transform());
+    holder->transform().SetLocalPositionAndRotation(glm::vec3(0.0f, meshHolderHeightOffset, 0.0f), glm::identity<glm::quat>());
+    holder->transform().SetLocalScale(glm::vec3(1.0f));
+    holder->SetLayer(MESH_LAYER);
+
+    groupBuilders.clear();
+    groupBuilders.reserve(initialized->subStructures.size());
+    for (std::size_t k = 0; k < initialized->subStructures.size(); ++k) {
+        GameObject* group = GameObject::Create("subStructure_" + std::to_string(k) + "_baked", &holder->transform());
+        group->transform().SetLocalPositionAndRotation(glm::vec3(0.0f), glm::identity<glm::quat>());
+        group->transform().SetLocalScale(glm::vec3(1.0f));
+        group->SetLayer(MESH_LAYER);
+        auto* renderer = group->AddComponent<MeshRenderer>();
+        auto mesh = std::make_shared<Mesh>();
+        mesh->name = group->name();
+        renderer->SetSharedMesh(mesh);
+        renderer->sharedMaterial = std::string(initialized->subStructures[k].material);
+        groupBuilders.push_back(std::make_unique<VoxelBuilder>(*initialized, static_cast<int>(k), mesh, *this));
+    }
+    BuilderInitializedEvent.Invoke(this);
+    // Never inside Initialize: the first build starts in the next routine phase.
+    Invoke("DelayedBuild", 0.0f);
+}
+
+void VoxelMeshBuilder::DelayedBuild() {
+    for (auto& b : groupBuilders) b->Rebuild();
+}
+
+Routine VoxelMeshBuilder::FinishRebuildsAtEndOfFrame() {
+    for (;;) {
+        co_await WaitForEndOfFrame{};
+        for (auto& b : groupBuilders) b->FinishRebuild();
+    }
+}
+
+bool VoxelMeshBuilder::Pumping() const { return IsRoutineRunning(pump); }
+
+void VoxelMeshBuilder::FinishAll() {
+    for (auto& b : groupBuilders) b->FinishRebuild();
+}
+
+bool VoxelMeshBuilder::IsIdle() const {
+    for (const auto& b : groupBuilders)
+        if (!b->IsReady()) return false;
+    return true;
+}
+
+}  // namespace zemba

@@ -1,0 +1,165 @@
+// Draws a car body as one mesh per material group. When the VoxelStructure is initialised this
+// creates "Baked Voxel Meshes" with one child per group ("subStructure_{k}_baked", layer 12) holding a
+// MeshRenderer and its mesh, and one VoxelBuilder per group. Each data-changed event rebuilds a group
+// off the main thread: StateFilterJob picks its alive voxels, VoxelMeshBuildJob writes a full cube
+// (24 vertices, 36 indices) per alive voxel; the result is uploaded at the end of the frame, after the
+// draw, so the jobs overlap it.
+//
+// Decisions:
+// - One end-of-frame routine per builder component finishes every group's rebuild (no routine is
+//   started per rebuild, so a rebuild allocates nothing). It runs while the component is active and
+//   enabled; a rebuild asked for while it is not runs to completion at once, and disabling finishes
+//   what is in flight, so no job is ever left behind.
+// - A data-changed event while a group is rebuilding is dropped when nothing was written since the
+//   rebuild was scheduled (two events of one frame make one rebuild). When the flags did change after
+//   its filter was scheduled, one more rebuild follows the current one, so a late change is drawn one
+//   rebuild later and never lost.
+// - Front faces are wound clockwise seen from outside: (b - a) x (c - a) is the outward normal.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/core/Ref.h"
+#include "engine/jobs/JobHandle.h"
+#include "engine/jobs/NativeArray.h"
+#include "engine/jobs/NativeList.h"
+#include "engine/render/Mesh.h"
+
+namespace zemba {
+
+class GameObject;
+class MeshRenderer;
+class VoxelStructure;
+
+// One vertex of a voxel mesh: the vertex-buffer format, one stream.
+struct VoxelVertexData {
+    glm::vec3 position;  // corner, structure-local
+    glm::vec3 normal;    // unit face normal
+};
+static_assert(sizeof(VoxelVertexData) == 24, "voxel vertices are 24 bytes, like the mesh stream");
+
+inline constexpr float VOXEL_HALF_EDGE = 0.0695f;  // a voxel cube is 0.139 on every edge
+inline constexpr int VERTICES_PER_VOXEL = 24;
+inline constexpr int INDICES_PER_VOXEL = 36;
+
+// Batch sizes, chosen with bench/voxel: the filters append nearly every voxel they look at, and
+// appends from several threads to one list contend for its length so badly that a filter split into
+// batches of 32 runs four times slower than one batch; so each list is filled by one batch (different
+// groups and cells still filter side by side). The build writes 720 bytes per voxel; batches of 64
+// keep the workers streaming.
+inline constexpr int BUILD_BATCH_SIZE = 64;
+inline constexpr int FilterBatchSize(int length) { return length > 1 ? length : 1; }
+
+// Appends the alive voxels among voxelIndices[0 .. length) to filteredVoxels, in no particular order.
+struct StateFilterJob {
+    NativeSlice<const bool> voxelStates;
+    NativeSlice<const std::int32_t> voxelIndices;
+    NativeList<std::int32_t>::ParallelWriter filteredVoxels;
+
+    void Execute(int index) {
+        const std::int32_t voxel = voxelIndices[index];
+        if (voxelStates[voxel]) filteredVoxels.Add(voxel);
+    }
+};
+
+// Slot m writes the cube of voxel voxelIndices[m] into vertices 24m..24m+23 and indices 36m..36m+35.
+struct VoxelMeshBuildJob {
+    static constexpr float P = VOXEL_HALF_EDGE;
+    static constexpr float N = -VOXEL_HALF_EDGE;
+
+    NativeSlice<VoxelVertexData> vertexBuffer;
+    NativeSlice<std::int32_t> indexBuffer;
+    NativeSlice<const glm::vec4> localPositions;
+    NativeList<std::int32_t>::DeferredJobArray voxelIndices;
+
+    void Execute(int slot);
+};
+
+class VoxelMeshBuilder : public Component {
+public:
+    // Fills one group's mesh; owns the group's work buffers.
+    class VoxelBuilder {
+    public:
+        VoxelBuilder(VoxelStructure& structureData, int subStructureIndex, std::shared_ptr<Mesh> meshToBuild,
+                     VoxelMeshBuilder& routineHolder);
+        ~VoxelBuilder();
+        VoxelBuilder(const VoxelBuilder&) = delete;
+        VoxelBuilder& operator=(const VoxelBuilder&) = delete;
+
+        void Rebuild();
+        bool IsReady() const { return !building; }
+        static int CalculateVertexCount(int voxelCount) { return VERTICES_PER_VOXEL * voxelCount; }
+        static int CalculateIndexCount(int voxelCount) { return INDICES_PER_VOXEL * voxelCount; }
+        // The end-of-frame step: completes the jobs and uploads the mesh (nothing when idle).
+        void FinishRebuild();
+        // Completes the jobs and releases the buffers; the builder is inert afterwards.
+        void Dispose();
+
+        const std::shared_ptr<Mesh>& targetMesh() const { return mesh; }
+        int subStructureIndex() const { return groupIndex; }
+        int rebuildCount() const { return completedRebuilds; }
+
+    private:
+        void Schedule();
+        void OnDataChanged(VoxelStructure* structure);
+
+        std::shared_ptr<Mesh> mesh;
+        VoxelStructure* structureData;
+        Ref<VoxelStructure> structureRef;  // for unsubscribing when the structure may already be gone
+        int groupIndex;
+        NativeList<std::int32_t> n_voxelsToBeBaked;
+        NativeArray<VoxelVertexData> n_voxelVertexBuffer;
+        NativeArray<std::int32_t> n_voxelIndexBuffer;
+        VoxelMeshBuilder* routineHolder;
+        JobHandle rebuildJobs;
+        ListenerId dataChangedListener = 0;
+        std::uint64_t scheduledVersion = 0;  // the structure's state version the filter was scheduled at
+        bool building = false;
+        bool followUp = false;  // flags changed under the rebuild in flight: rebuild once more after it
+        bool disposed = false;
+        int completedRebuilds = 0;
+    };
+
+    static constexpr MeshUpdateFlags MESH_UPDATE_FLAGS =
+        MeshUpdateFlags::DontValidateIndices | MeshUpdateFlags::DontResetBoneBounds |
+        MeshUpdateFlags::DontNotifyMeshUsers | MeshUpdateFlags::DontRecalculateBounds;
+    static const std::array<VertexAttributeDescriptor, 2> VERTEX_LAYOUT;
+    static constexpr int MESH_LAYER = 12;
+
+    Event<VoxelMeshBuilder*> BuilderInitializedEvent;
+
+    float meshHolderHeightOffset = 0.0f;  // authored: world units along the local up axis
+
+    VoxelStructure* voxelStructure() const { return structure; }
+    const std::vector<std::unique_ptr<VoxelBuilder>>& builders() const { return groupBuilders; }
+    GameObject* meshHolder() const { return holder; }
+    // True when no group has a rebuild in flight.
+    bool IsIdle() const;
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+private:
+    void OnStructureInitialized(VoxelStructure* initialized);
+    void DelayedBuild();
+    Routine FinishRebuildsAtEndOfFrame();
+    bool Pumping() const;
+    void FinishAll();
+
+    VoxelStructure* structure = nullptr;
+    GameObject* holder = nullptr;
+    std::vector<std::unique_ptr<VoxelBuilder>> groupBuilders;
+    RoutineHandle pump;
+};
+
+}  // namespace zemba

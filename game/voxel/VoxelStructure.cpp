@@ -1,0 +1,105 @@
+#include "game/voxel/VoxelStructure.h"
+
+#include "engine/core/Assert.h"
+#include "engine/core/GameObject.h"
+
+namespace zemba {
+
+VoxelStructure::VoxelSubStructure::VoxelSubStructure(const VoxelCloudSO::SubCloud& subCloud, int indexOffset)
+    : material(subCloud.material),
+      n_indices(static_cast<int>(subCloud.indices.size())) {
+    for (int j = 0; j < n_indices.Length(); ++j) n_indices[j] = indexOffset + subCloud.indices[static_cast<std::size_t>(j)];
+}
+
+void VoxelStructure::VoxelSubStructure::Dispose() { n_indices.Dispose(); }
+
+void VoxelStructure::Initialize(std::span<const std::shared_ptr<const VoxelCloudSO>> voxelClouds) {
+    if (initialized) {
+        ZEMBA_ASSERT(!initialized, "a VoxelStructure is initialised once; the second call is ignored");
+        return;
+    }
+    clouds.clear();
+    int voxelCount = 0;
+    std::size_t groupCount = 0;
+    for (const auto& cloud : voxelClouds) {
+        if (!cloud) {
+            // The caller's bug; the car goes on without that part rather than crashing.
+            ZEMBA_ASSERT(cloud != nullptr, "VoxelStructure::Initialize got a missing cloud; it is left out");
+            continue;
+        }
+        clouds.push_back(cloud);
+        voxelCount += cloud->VoxelCount();
+        groupCount += cloud->subClouds.size();
+    }
+
+    materials.assign(static_cast<std::size_t>(voxelCount), std::string_view{});
+    // Every slot is written below, so there is nothing to clear.
+    n_localPositions = NativeArray<glm::vec4>(voxelCount, NativeArrayOptions::UninitializedMemory);
+    n_States = NativeArray<bool>(voxelCount, NativeArrayOptions::UninitializedMemory);
+    int next = 0;
+    for (const auto& cloud : clouds)
+        for (const glm::vec4& p : cloud->localPositions) {
+            n_localPositions[next] = p;
+            n_States[next] = true;
+            ++next;
+        }
+
+    subStructures.clear();
+    subStructures.reserve(groupCount);
+    int indexOffset = 0;
+    for (const auto& cloud : clouds) {
+        for (const auto& subCloud : cloud->subClouds) {
+            for (const std::int32_t index : subCloud.indices)
+                ZEMBA_ASSERT(index >= 0 && index < cloud->VoxelCount(), "a sub-cloud index lies outside its cloud");
+            subStructures.emplace_back(subCloud, indexOffset);
+        }
+        indexOffset += cloud->VoxelCount();
+    }
+    for (const VoxelSubStructure& sub : subStructures)
+        for (const std::int32_t voxel : sub.n_indices)
+            if (voxel >= 0 && voxel < voxelCount) materials[static_cast<std::size_t>(voxel)] = sub.material;
+
+    initialized = true;
+    VoxelStructureInitializedEvent.Invoke(this);
+}
+
+void VoxelStructure::MarkAsChanged() { VoxelStructureDataChangedEvent.Invoke(this); }
+
+void VoxelStructure::AddReader(JobHandle chainEnd) {
+    // Folding finished readers away keeps the combined chain as short as what is really in flight.
+    readers = readers.IsCompleted() ? chainEnd : JobHandle::Combine(readers, chainEnd);
+}
+
+JobHandle VoxelStructure::WriteDependency() const { return JobHandle::Combine(readers, writer); }
+
+void VoxelStructure::SetWriter(JobHandle carve) {
+    writer = carve;
+    readers = {};  // the carve waits for them, so waiting for the carve waits for them too
+    ++stateVersion;
+}
+
+void VoxelStructure::BeginMainThreadWrite() {
+    CompleteAllJobs();
+    ++stateVersion;
+}
+
+void VoxelStructure::CompleteAllJobs() {
+    readers.Complete();
+    writer.Complete();
+}
+
+void VoxelStructure::OnDestroy() {
+    CompleteAllJobs();
+    destroying = true;
+}
+
+VoxelStructure::~VoxelStructure() {
+    // Normally done in OnDestroy already; a structure that never woke up gets here directly.
+    CompleteAllJobs();
+    if (!initialized) return;
+    n_localPositions.Dispose();
+    n_States.Dispose();
+    for (VoxelSubStructure& sub : subStructures) sub.Dispose();
+}
+
+}  // namespace zemba
