@@ -123,3 +123,65 @@ INSTANTIATE_TEST_SUITE_P(Cases, CameraRelativeInput,
 
 }  // namespace
 }  // namespace zemba
+
+#include "engine/ui/Image.h"
+#include "engine/ui/UiEventSystem.h"
+#include "game/framework/CanvasManager.h"
+
+namespace zemba {
+namespace {
+
+TEST(CanvasManagerTest, ShowsOnePanelAtATimeFollowingTheLevel) {
+    World world;
+    GameManager* gm = GameObject::Create("GM")->AddComponent<GameManager>();
+    CanvasManager* cm;
+    std::array<CanvasGroup*, 4> groups{};
+    bool faded = false;
+    {
+        CreationBatch batch;
+        GameObject* root = GameObject::Create("Canvases");
+        cm = root->AddComponent<CanvasManager>();
+        for (int i = 0; i < 4; ++i) groups[static_cast<std::size_t>(i)] = GameObject::Create("Panel", &root->transform())->AddComponent<CanvasGroup>();
+        cm->mainMenuCanvasGroup = groups[0];
+        cm->gameCanvasGroup = groups[1];
+        cm->successCanvasGroup = groups[2];
+        cm->failCanvasGroup = groups[3];
+        cm->screenFader = GameObject::Create("Fader", &root->transform())->AddComponent<Image>();
+    }
+    auto alphas = [&] {
+        std::array<float, 4> a{};
+        for (std::size_t i = 0; i < 4; ++i) a[i] = groups[i]->alpha();
+        return a;
+    };
+    world.RunFrames(60, 1.0 / 60);
+    EXPECT_EQ(alphas(), (std::array<float, 4>{1, 0, 0, 0}));
+    EXPECT_EQ(cm->screenFader->color().a, 0.0f);  // faded in from black over 1 s
+    EXPECT_FALSE(cm->screenFader->raycastTarget());
+    gm->StartGame();
+    world.RunFrames(60, 1.0 / 60);
+    EXPECT_EQ(alphas(), (std::array<float, 4>{0, 1, 0, 0}));
+    EXPECT_TRUE(groups[1]->blocksRaycasts);
+    EXPECT_FALSE(groups[0]->blocksRaycasts);
+    gm->EndGame(true);
+    world.RunFrames(60, 1.0 / 60);
+    EXPECT_EQ(alphas(), (std::array<float, 4>{0, 0, 1, 0}));
+    cm->FadeOutScreen(0.5f, [&] { faded = true; });
+    EXPECT_TRUE(cm->screenFader->raycastTarget());
+    world.RunFrames(40, 1.0 / 60);
+    EXPECT_TRUE(faded);
+    EXPECT_EQ(cm->screenFader->color().a, 1.0f);
+}
+
+TEST(EventSystemDisposerTest, ASecondDispatcherRemovesItself) {
+    World world;
+    GameObject::Create("Kept")->AddComponent<UiEventSystem>();
+    Ref<GameObject> second(GameObject::Create("SceneOwn"));
+    second->AddComponent<UiEventSystem>();
+    second->AddComponent<EventSystemDisposer>();
+    world.RunFrames(2, 0.02);
+    EXPECT_FALSE(second);
+    EXPECT_EQ(GameObject::FindObjectsOfType<UiEventSystem>().size(), 1u);
+}
+
+}  // namespace
+}  // namespace zemba
