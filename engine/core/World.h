@@ -153,6 +153,8 @@ private:
         std::shared_ptr<AsyncOperation> op;
     };
 
+    template <class F>
+    void ForEachSystem(F&& f);
     void RunStarts();
     void RunFixedSteps();
     void ResumeRoutines(bool endOfFrame);
