@@ -95,6 +95,7 @@ public:
     // ---- control ----
     void Play(bool withChildren = true);
     void Stop(bool withChildren = true, StopBehavior behavior = StopBehavior::StopEmitting);
+    void Stop(StopBehavior behavior) { Stop(true, behavior); }
     void Clear(bool withChildren = true);
     void Emit(int count);  // extra particles now, whether playing or not
     // Advances the simulation by `seconds` (what LateUpdate does with the frame time).

@@ -2,6 +2,8 @@
 // z = view depth, negative behind), the OpenGL clip space a back end draws with, and the main camera.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include <cmath>
 
 #include <glm/gtc/quaternion.hpp>
@@ -67,7 +69,8 @@ TEST_P(CameraDirection, WorldAxesMapToScreenAxes) {
 INSTANTIATE_TEST_SUITE_P(Axes, CameraDirection,
                          ::testing::Values(DirectionCase{"right", {1, 0, 0}, 1, 0}, DirectionCase{"left", {-1, 0, 0}, -1, 0},
                                            DirectionCase{"up", {0, 1, 0}, 0, 1}, DirectionCase{"down", {0, -1, 0}, 0, -1},
-                                           DirectionCase{"farther", {0, 0, 5}, 0, 0}));
+                                           DirectionCase{"farther", {0, 0, 5}, 0, 0}),
+                         [](const auto& tc) { return std::string(tc.param.name); });
 
 TEST_F(CameraTest, FrustumEdgeLandsOnTheScreenEdge) {
     // fov 90: at depth d the half height is d; the half width is d * aspect.
@@ -108,7 +111,8 @@ INSTANTIATE_TEST_SUITE_P(Poses, CameraRoundTrip,
                          ::testing::Values(PoseCase{"axis", {0, 0, -10}, {0, 0, 0}, false},
                                            PoseCase{"yawPitchRoll", {3, 4, 5}, {20, -35, 10}, false},
                                            PoseCase{"lookingBack", {0, 2, 0}, {0, 180, 0}, false},
-                                           PoseCase{"ortho", {1, 1, 1}, {30, 45, 0}, true}));
+                                           PoseCase{"ortho", {1, 1, 1}, {30, 45, 0}, true}),
+                         [](const auto& tc) { return std::string(tc.param.name); });
 
 TEST_F(CameraTest, PositiveYawTurnsTheViewTowardPlusX) {
     cam->transform().SetRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)));

@@ -3,6 +3,8 @@
 // fade as an independent integration predicts.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include <cmath>
 
 #include <glm/gtc/quaternion.hpp>
@@ -144,7 +146,8 @@ TEST_P(ParticleStopAction, RunsOnceTheLastParticleIsGone) {
 INSTANTIATE_TEST_SUITE_P(Actions, ParticleStopAction,
                          ::testing::Values(ActionCase{"none", StopAction::None, true, true},
                                            ActionCase{"disable", StopAction::Disable, false, true},
-                                           ActionCase{"destroy", StopAction::Destroy, false, false}));
+                                           ActionCase{"destroy", StopAction::Destroy, false, false}),
+                         [](const auto& tc) { return std::string(tc.param.name); });
 
 TEST_F(ParticleSystemTest, CapacityIsFixedAtCreation) {
     ParticleSystem* ps;
