@@ -23,6 +23,8 @@ std::size_t DispatcherCount() { return GameObject::FindObjectsOfType<UiEventSyst
 
 void CanvasManager::Awake() {
     MonoSingleton::Awake();
+    RegisterInvokable("OnTapRestart", [this] { OnTapRestart(); });
+    RegisterInvokable("OnTapContinue", [this] { OnTapContinue(); });
     canvasArray = {mainMenuCanvasGroup, gameCanvasGroup, successCanvasGroup, failCanvasGroup};
     for (auto& ref : canvasArray)
         if (CanvasGroup* g = ref.Get()) {

@@ -126,6 +126,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, CameraRelativeInput,
 
 #include "engine/ui/Image.h"
 #include "engine/ui/UiEventSystem.h"
+#include "engine/core/Log.h"
+#include "engine/ui/Button.h"
+#include "game/framework/AuthoredBinding.h"
 #include "game/framework/CanvasManager.h"
 
 namespace zemba {
@@ -170,6 +173,24 @@ TEST(CanvasManagerTest, ShowsOnePanelAtATimeFollowingTheLevel) {
     world.RunFrames(40, 1.0 / 60);
     EXPECT_TRUE(faded);
     EXPECT_EQ(cm->screenFader->color().a, 1.0f);
+}
+
+TEST(AuthoredBindingTest, ButtonsCallMethodsByNameAndUnknownNamesAreReported) {
+    World world;
+    CanvasManager* cm = GameObject::Create("CM")->AddComponent<CanvasManager>();
+    cm->screenFader = GameObject::Create("Fader")->AddComponent<Image>();
+    Button* restart = GameObject::Create("Restart")->AddComponent<Button>();
+    Button* broken = GameObject::Create("Broken")->AddComponent<Button>();
+    world.RunFrames(70, 1.0 / 60);
+    EXPECT_TRUE(AuthoredBinding::BindClick(*restart, *cm, "OnTapRestart"));
+    Debug::SetEchoToStderr(false);
+    std::size_t warnings = Debug::Count(LogType::Warning);
+    EXPECT_FALSE(AuthoredBinding::BindClick(*broken, *cm, "OnTapRestrat"));
+    EXPECT_EQ(Debug::Count(LogType::Warning), warnings + 1);
+    Debug::SetEchoToStderr(true);
+    restart->onClick.Invoke();
+    world.RunFrames(70, 1.0 / 60);
+    EXPECT_EQ(cm->screenFader->color().a, 1.0f);  // restart fades the screen out
 }
 
 TEST(EventSystemDisposerTest, ASecondDispatcherRemovesItself) {
