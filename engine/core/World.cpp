@@ -77,6 +77,8 @@ World::~World() {
     routines.clear();
     objects.clear();
     tweenEngine->KillAll();
+    for (auto& s : ownedSystems) RemoveSystem(s.get());
+    ownedSystems.clear();
     g_current = previous;
 }
 
@@ -120,6 +122,13 @@ std::size_t World::ObjectCount() const { return objects.size(); }
 
 void World::AddSystem(FrameSystem* system) { systems.push_back(system); }
 void World::RemoveSystem(FrameSystem* system) { std::erase(systems, system); }
+
+FrameSystem* World::AdoptSystem(std::unique_ptr<FrameSystem> system) {
+    FrameSystem* raw = system.get();
+    ownedSystems.push_back(std::move(system));
+    AddSystem(raw);
+    return raw;
+}
 
 // ---------------------------------------------------------------------------------------------------
 // [SECTION] objects and components
