@@ -1,0 +1,30 @@
+#include "support/PhysicsTestWorld.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/math/Math.h"
+#include "engine/physics/CollisionMatrix.h"
+#include "engine/physics/Physics.h"
+#include "game/framework/GameManager.h"
+
+namespace zemba {
+
+std::string PhysicsTestWorld::ContentPath(std::string_view relative) {
+    return std::string(ZEMBA_SUPPORT_CONTENT_DIR) + "/" + std::string(relative);
+}
+
+PhysicsTestWorld::PhysicsTestWorld(bool startLevel) {
+    Physics::SetCollisionMatrix(CollisionMatrix::Load(ContentPath("data/physics_layers.json")));
+    tuning = VehicleTuning::Load(ContentPath("tuning/test_car.json"));
+    game = GameObject::Create("GameManager")->AddComponent<GameManager>();
+    arena = BuildTestArena();
+    if (startLevel) game->StartGame();
+}
+
+TestCar PhysicsTestWorld::SpawnCar(float x, float z, float yawDegrees) {
+    // Wheels at rest: the mount's target compression above a radius of tyre.
+    const auto& w = tuning.wheels;
+    const float rest = w.radius + w.suspensionDistance * (1.0f - w.targetPosition) - w.mountHeight;
+    return SpawnTestCar(tuning, {x, rest + 0.01f, z}, Math::AngleAxis(yawDegrees, Math::WORLD_UP));
+}
+
+}  // namespace zemba
