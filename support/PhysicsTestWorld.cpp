@@ -20,6 +20,17 @@ PhysicsTestWorld::PhysicsTestWorld(bool startLevel) {
     if (startLevel) game->StartGame();
 }
 
+glm::vec3 PhysicsTestWorld::CircleHeading(glm::vec3 position, glm::vec3 centre, float radius) {
+    glm::vec3 out = position - centre;
+    out.y = 0.0f;
+    const float distance = glm::length(out);
+    if (distance < 1e-3f) return Math::WORLD_FORWARD;
+    out /= distance;
+    const glm::vec3 along = glm::cross(out, Math::WORLD_UP);  // clockwise seen from above
+    const float lean = Math::Clamp((distance - radius) / radius, -1.0f, 1.0f);
+    return glm::normalize(along - out * lean);
+}
+
 TestCar PhysicsTestWorld::SpawnCar(float x, float z, float yawDegrees) {
     // Wheels at rest: the mount's target compression above a radius of tyre.
     const auto& w = tuning.wheels;

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include <glm/vec3.hpp>
+
 #include "engine/core/World.h"
 #include "game/vehicle/VehicleTuning.h"
 #include "support/TestArena.h"
@@ -27,6 +29,9 @@ public:
 
     // Paths inside content/.
     static std::string ContentPath(std::string_view relative);
+    // A heading that keeps a car on a circle of `radius` around `centre` (clockwise seen from above):
+    // along the circle, leaning in or out by how far the car is off it.
+    static glm::vec3 CircleHeading(glm::vec3 position, glm::vec3 centre, float radius);
 
     World world;  // first: everything below lives in it
     VehicleTuning tuning;

@@ -31,8 +31,6 @@ Collider::~Collider() {
         if (PhysicsWorld* p = PhysicsWorld::TryGet()) p->ColliderDisabled(*this);
 }
 
-void Collider::Awake() {}
-
 void Collider::OnEnable() { PhysicsWorld::Get().ColliderEnabled(*this); }
 
 void Collider::OnDisable() {

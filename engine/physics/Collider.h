@@ -65,7 +65,6 @@ public:
     // The point of the collider nearest to worldPoint (the point itself when inside).
     glm::vec3 ClosestPoint(glm::vec3 worldPoint) const;
 
-    void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;

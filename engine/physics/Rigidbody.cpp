@@ -34,8 +34,6 @@ Rigidbody::~Rigidbody() {
         if (PhysicsWorld* p = PhysicsWorld::TryGet()) p->BodyDisabled(*this);
 }
 
-void Rigidbody::Awake() {}
-
 void Rigidbody::OnEnable() {
     PhysicsWorld::Get().BodyEnabled(*this);
     SetVelocity(storedVelocity);

@@ -84,7 +84,6 @@ public:
     void WakeUp();
 
     // ---- lifecycle ----
-    void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;

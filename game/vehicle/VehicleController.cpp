@@ -122,31 +122,27 @@ void VehicleController::FixedUpdate() {
     if (!rb) return;
     const float dt = Time::deltaTime();
 
-    // 1. Control gate: a dead car, and every car outside the level, coasts, brakes and straightens.
+    // A dead car, and every car outside the level, coasts, brakes and straightens whatever the driver says.
     const GameManager* game = GameManager::instance();
     if ((unit && !(unit->currentHP > 0.0f)) || !game || !game->isLevelActive) {
         heading.targetValue = transform().forward();
         throttle.targetValue = 0.0f;
     }
-    // 2.
     throttle.Blend(1.0f);
     heading.Blend(1.0f);
-    // 3.
     const glm::vec3 velocity = rb->velocity();
     const float s = glm::dot(velocity, velocity);
-    // 4.
     const float steering = SteeringAngle();
-    // 5.
     const float motor = maxMotorTorque * throttle.currentValue;
     const float brake = throttle.targetValue < 0.1f ? brakeTorque : 0.0f;
     const float slipFactor = 1.0f + downforceCoeff * s / rb->mass();
-    // 6.
     grounded = false;
     for (Axle& axle : axles) {
         axle.Update(steering, motor, brake, slipFactor);
         if (!grounded) grounded = axle.IsGrounded();
     }
-    // 7.
+    // Arcade forces only while a wheel touches: downforce and a yaw torque toward the heading, stronger
+    // with a wall right ahead.
     if (grounded) {
         float yawFactor = baseRotationTorque;
         QueryFilter filter;
@@ -158,26 +154,25 @@ void VehicleController::FixedUpdate() {
         rb->AddForce(-Math::WORLD_UP * s * downforceCoeff, ForceMode::Force);
         rb->AddTorque(transform().up() * steering * (yawFactor + s * extraRotationCoeff), ForceMode::Acceleration);
     }
-    // 8.
+    // A kinematic body is being righted by the tweens.
     if (rb->isKinematic()) return;
     Right(dt);
 }
 
 void VehicleController::Right(float dt) {
-    // 9. Ground probe; nothing below leaves both stages and the countdown alone.
+    // Nothing below leaves both righting stages and the countdown alone.
     glm::vec3 normal;
     if (!TryGetGroundNormal(normal)) return;
-    // 10.
     const glm::vec3 up = transform().up();
     const float tilt = Math::Angle(up, normal);
-    // 11.
     if (tilt > softCorrectionAngle) {
         const glm::quat turn = Math::FromToRotation(up, normal);
         glm::vec3 axis(turn.x, turn.y, turn.z);
         const float len = glm::length(axis);
         if (len > 1e-6f) rb->AddTorque(axis / len * (tilt - softCorrectionAngle) * softCorrectionTorque, ForceMode::Acceleration);
     }
-    // 12.
+    // Tilted past the hard angle for the whole delay: lift and turn it upright. The countdown refills
+    // at the rate it drains.
     if (tilt > hardCorrectionAngle) {
         currentHardCorrectionTime -= dt;
         if (currentHardCorrectionTime < 0.0f) {

@@ -81,7 +81,8 @@ public:
     // Ground probe: a 5-unit ray down from 1 unit above the car; zero and false when nothing is hit.
     bool TryGetGroundNormal(glm::vec3& normal) const;
 
-    // The signed steering angle toward the current heading, clamped to ±maxSteeringAngle (step 4).
+    // The signed steering angle toward the current heading (> 0 to the right), clamped to
+    // ±maxSteeringAngle: the wheels' angle and the factor of the yaw torque.
     float SteeringAngle() const;
     bool isGrounded() const { return grounded; }
 

@@ -146,5 +146,22 @@ TEST_F(ColliderTest, ALayerSetAfterTheColliderJoinedCountsFromTheNextStep) {
     EXPECT_LT(box->transform().position().y, -1.0f);
 }
 
+TEST_F(ColliderTest, ClosestPointAndBoundsFollowTheTransformAndCentre) {
+    GameObject* go = Box("Box", {10, 0, 0}, {2, 2, 2});
+    auto* box = go->GetComponent<BoxCollider>();
+    box->SetCenter({0, 1, 0});
+    go->transform().SetRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)));
+    go->transform().SetLocalScale({1, 1, 3});  // 6 long along local z, which now lies along world x
+    EXPECT_NEAR(box->ClosestPoint({0, 1, 0}).x, 7.0f, 1e-4f);  // the face nearest the point
+    EXPECT_NEAR(box->ClosestPoint({0, 1, 0}).y, 1.0f, 1e-4f);
+    const glm::vec3 inside{10.5f, 1.5f, 0.2f};
+    EXPECT_LT(glm::length(box->ClosestPoint(inside) - inside), 1e-5f);
+    const Bounds b = box->bounds();
+    EXPECT_NEAR(b.min.x, 7.0f, 1e-4f);
+    EXPECT_NEAR(b.max.x, 13.0f, 1e-4f);
+    EXPECT_NEAR(b.min.y, 0.0f, 1e-4f);
+    EXPECT_NEAR(b.max.z, 1.0f, 1e-4f);
+}
+
 }  // namespace
 }  // namespace zemba
