@@ -1,5 +1,6 @@
 #include "support/PhysicsTestWorld.h"
 
+#include "engine/core/Content.h"
 #include "engine/core/GameObject.h"
 #include "engine/math/Math.h"
 #include "engine/physics/CollisionMatrix.h"
@@ -9,7 +10,7 @@
 namespace zemba {
 
 std::string PhysicsTestWorld::ContentPath(std::string_view relative) {
-    return std::string(ZEMBA_SUPPORT_CONTENT_DIR) + "/" + std::string(relative);
+    return Content::Path(relative);
 }
 
 PhysicsTestWorld::PhysicsTestWorld(bool startLevel) {
