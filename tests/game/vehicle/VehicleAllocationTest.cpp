@@ -1,12 +1,10 @@
 // Once the cars are up and running, a physics step takes no heap memory: not the controllers, not the
-// wheels, not the queries, not Bullet. This binary replaces the global operator new to count, which
-// is why it is not part of zemba_tests; Bullet's own blocks are counted by its allocator hook.
+// wheels, not the queries, not Bullet. Our blocks are counted by tests/CountingAllocator, Bullet's by
+// its allocator hook.
 #include <gtest/gtest.h>
 
 #include <array>
-#include <atomic>
-#include <cstdlib>
-#include <new>
+#include <utility>
 #include <vector>
 
 #include "engine/math/Math.h"
@@ -15,17 +13,9 @@
 #include "engine/physics/Rigidbody.h"
 #include "game/vehicle/VehicleController.h"
 #include "support/PhysicsTestWorld.h"
+#include "tests/CountingAllocator.h"
 
 namespace {
-std::atomic<bool> counting{false};
-std::atomic<long> allocations{0};
-
-void* Allocate(std::size_t size) {
-    if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-
 struct Count {
     long ours = 0;
     std::uint64_t bullet = 0;
@@ -34,30 +24,10 @@ struct Count {
 template <class F>
 Count Counted(F&& f) {
     const std::uint64_t bulletBefore = zemba::PhysicsWorld::BulletAllocationCount();
-    allocations = 0;
-    counting = true;
-    f();
-    counting = false;
-    return {allocations.load(), zemba::PhysicsWorld::BulletAllocationCount() - bulletBefore};
+    long ours = zemba::test::CountAllocations(std::forward<F>(f));
+    return {ours, zemba::PhysicsWorld::BulletAllocationCount() - bulletBefore};
 }
 }  // namespace
-
-void* operator new(std::size_t size) { return Allocate(size); }
-void* operator new[](std::size_t size) { return Allocate(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    try {
-        return Allocate(size);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace zemba {
 namespace {
