@@ -1,16 +1,34 @@
 #include "app/GameScenes.h"
 
 #include <charconv>
+#include <chrono>
 
+#include "engine/core/Content.h"
 #include "engine/core/Scene.h"
-#include "game/framework/GameManager.h"
+#include "engine/physics/CollisionMatrix.h"
+#include "engine/physics/Physics.h"
+#include "engine/core/World.h"
+#include "engine/random/Random.h"
+#include "engine/storage/PersistentFolder.h"
+#include "engine/storage/PreferenceStore.h"
+#include "game/framework/EntryScene.h"
+#include "engine/tween/TweenEngine.h"
+#include "game/garage/GarageScene.h"
 
 namespace zemba {
 
 int SetUpGame(const GameSetup& setup, const std::string& scene, std::string& error) {
-    (void)setup;
-    SceneManager::Register(0, "EntryScene", [] { GameObject::Create("GameManager")->AddComponent<GameManager>(); });
-    SceneManager::Register(1, "Garage", [] { GameObject::Create("GameManager")->AddComponent<GameManager>(); });
+    PersistentFolder::SetDataDir(setup.dataDir);
+    PreferenceStore::UseFolder({});
+    std::uint64_t seed = setup.seed ? *setup.seed
+                                    : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    Random::InitState(seed);
+    World::Current().tweens().SetShakeSeed(seed);
+
+    Physics::SetCollisionMatrix(CollisionMatrix::Load(Content::Path("data/physics_layers.json")));
+
+    SceneManager::Register(0, "EntryScene", BuildEntryScene);
+    SceneManager::Register(1, "Garage", BuildGarageScene);
 
     if (scene.empty()) return 0;
     int index = -1;
@@ -23,6 +41,6 @@ int SetUpGame(const GameSetup& setup, const std::string& scene, std::string& err
     return index;
 }
 
-void ShutDownGame() {}
+void ShutDownGame() { PreferenceStore::CloseShared(); }
 
 }  // namespace zemba

@@ -93,5 +93,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "zemba: could not write the report to '%s'\n", options.reportPath.c_str());
         return 1;
     }
+    if (!options.screenshotPath.empty()) {
+        std::fprintf(stderr, "zemba: no screenshot written to '%s': this build has no renderer yet\n",
+                     options.screenshotPath.c_str());
+        return 1;
+    }
     return 0;
 }

@@ -45,4 +45,16 @@ void Component::Invoke(std::string_view name, float delaySeconds) { World::Curre
 void Component::CancelInvoke(std::string_view name) { World::Current().CancelInvoke(this, name); }
 bool Component::IsInvoking(std::string_view name) const { return World::Current().IsInvoking(this, name); }
 
+bool Component::HasInvokable(std::string_view name) const {
+    return std::any_of(invokables.begin(), invokables.end(), [&](const auto& p) { return p.first == name; });
+}
+
+bool Component::CallInvokable(std::string_view name) {
+    auto it = std::find_if(invokables.begin(), invokables.end(), [&](const auto& p) { return p.first == name; });
+    if (it == invokables.end()) return false;
+    auto method = it->second;  // the call may register more and move the list
+    method();
+    return true;
+}
+
 }  // namespace zemba

@@ -59,6 +59,9 @@ public:
     void Invoke(std::string_view name, float delaySeconds);
     void CancelInvoke(std::string_view name);
     bool IsInvoking(std::string_view name) const;
+    // The same registry serves authored bindings resolved by name (a button's click, a timed trigger).
+    bool HasInvokable(std::string_view name) const;
+    bool CallInvokable(std::string_view name);  // false when no method has that name
 
     // ---- look-ups, forwarded to the object ----
     template <class T> T* GetComponent() const;

@@ -79,33 +79,29 @@ GameObject* GameObject::Find(std::string_view name) {
 CreationBatch::CreationBatch() { World::Current().BeginBatch(); }
 CreationBatch::~CreationBatch() { World::Current().EndBatch(); }
 
-GameObject* Instantiate(const Prefab& prefab, Transform* parent) {
-    if (!prefab.build) {
-        Debug::LogError("Instantiate: template '" + prefab.name + "' has nothing to build.");
-        return nullptr;
-    }
-    World& w = World::Current();
-    w.BeginBatch();
-    GameObject* root = prefab.build();
-    if (root && parent) root->transform().SetParent(parent, false);
-    w.EndBatch();
-    return root;
-}
+namespace {
 
-GameObject* Instantiate(const Prefab& prefab, glm::vec3 position, glm::quat rotation, Transform* parent) {
+// Builds the template's tree inside one creation batch, so every Awake runs once the tree exists.
+GameObject* BuildPrefab(const Prefab& prefab, Transform* parent, const glm::vec3* position, const glm::quat* rotation) {
     if (!prefab.build) {
         Debug::LogError("Instantiate: template '" + prefab.name + "' has nothing to build.");
         return nullptr;
     }
-    World& w = World::Current();
-    w.BeginBatch();
+    CreationBatch batch;
     GameObject* root = prefab.build();
     if (root) {
         if (parent) root->transform().SetParent(parent, false);
-        root->transform().SetPositionAndRotation(position, rotation);
+        if (position) root->transform().SetPositionAndRotation(*position, *rotation);
     }
-    w.EndBatch();
     return root;
+}
+
+}  // namespace
+
+GameObject* Instantiate(const Prefab& prefab, Transform* parent) { return BuildPrefab(prefab, parent, nullptr, nullptr); }
+
+GameObject* Instantiate(const Prefab& prefab, glm::vec3 position, glm::quat rotation, Transform* parent) {
+    return BuildPrefab(prefab, parent, &position, &rotation);
 }
 
 namespace {

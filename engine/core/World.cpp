@@ -77,6 +77,8 @@ World::~World() {
     routines.clear();
     objects.clear();
     tweenEngine->KillAll();
+    for (auto& s : ownedSystems) RemoveSystem(s.get());
+    ownedSystems.clear();
     g_current = previous;
 }
 
@@ -118,8 +120,26 @@ Object* World::Resolve(ObjectId id) const {
 
 std::size_t World::ObjectCount() const { return objects.size(); }
 
+// Systems may join or leave from inside a phase (a click handler that enables or disables one): the
+// loops run by index, and a leaving system's slot is cleared and compacted after the frame.
 void World::AddSystem(FrameSystem* system) { systems.push_back(system); }
-void World::RemoveSystem(FrameSystem* system) { std::erase(systems, system); }
+void World::RemoveSystem(FrameSystem* system) {
+    for (auto& s : systems)
+        if (s == system) s = nullptr;
+}
+
+template <class F>
+void World::ForEachSystem(F&& f) {
+    for (std::size_t i = 0; i < systems.size(); ++i)
+        if (FrameSystem* s = systems[i]) f(*s);
+}
+
+FrameSystem* World::AdoptSystem(std::unique_ptr<FrameSystem> system) {
+    FrameSystem* raw = system.get();
+    ownedSystems.push_back(std::move(system));
+    AddSystem(raw);
+    return raw;
+}
 
 // ---------------------------------------------------------------------------------------------------
 // [SECTION] objects and components
@@ -571,7 +591,7 @@ void World::ProcessLoads() {
 
 void World::LoadNow(int buildIndex) {
     UnloadAllButKept();
-    for (FrameSystem* s : systems) s->SceneUnloaded();
+    ForEachSystem([](FrameSystem& s) { s.SceneUnloaded(); });
     activeScene = Scene{buildIndex, sceneRegistry[buildIndex].name, nextSceneHandle++};
     history.push_back({buildIndex, activeScene.name});
     buildingScene = activeScene.handle;
@@ -614,7 +634,7 @@ void World::RunFixedSteps() {
             Component* c = components[i];
             if (c && c->started && c->isEnabled && c->owner->hierarchyActive) c->FixedUpdate();
         }
-        for (FrameSystem* s : systems) s->FixedStep(static_cast<float>(step));
+        ForEachSystem([&](FrameSystem& s) { s.FixedStep(static_cast<float>(step)); });
         clock.inFixedStep = false;
     }
     if (clock.accumulator < 0.0) clock.accumulator = 0.0;
@@ -631,7 +651,7 @@ void World::Frame(double realDeltaSeconds) {
 
     RunStarts();
     RunFixedSteps();
-    for (FrameSystem* s : systems) s->Input();
+    ForEachSystem([](FrameSystem& s) { s.Input(); });
     for (std::size_t i = 0; i < components.size(); ++i) {
         Component* c = components[i];
         if (c && c->started && c->isEnabled && c->owner->hierarchyActive) c->Update();
@@ -643,12 +663,13 @@ void World::Frame(double realDeltaSeconds) {
         Component* c = components[i];
         if (c && c->started && c->isEnabled && c->owner->hierarchyActive) c->LateUpdate();
     }
-    for (FrameSystem* s : systems) s->Render();
+    ForEachSystem([](FrameSystem& s) { s.Render(); });
     ResumeRoutines(true);
-    for (FrameSystem* s : systems) s->EndOfFrame();
+    ForEachSystem([](FrameSystem& s) { s.EndOfFrame(); });
     ProcessDestroys();
     ProcessLoads();
     CompactComponents();
+    std::erase(systems, nullptr);
 }
 
 void World::LoadFirstScene(int buildIndex) {

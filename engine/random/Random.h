@@ -15,6 +15,15 @@
 
 namespace zemba {
 
+// splitmix64: advances `state` and returns 64 well-mixed bits. Fully specified, so every machine draws the
+// same numbers; also the seeding step of the streams below and of small generators elsewhere.
+inline std::uint64_t SplitMix64(std::uint64_t& state) {
+    std::uint64_t z = (state += 0x9e3779b97f4a7c15ULL);
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+    return z ^ (z >> 31);
+}
+
 class RandomStream {
 public:
     using State = std::array<std::uint32_t, 4>;

@@ -230,8 +230,8 @@ const SubMeshDescriptor& Mesh::GetSubMesh(int index) const {
 // ---------------------------------------------------------------------------------------------------
 // [SECTION] bounds, flags, upload
 
-Bounds Mesh::PositionBounds(int firstVertex, int count) const {
-    if (count <= 0) return Bounds{};
+MeshBounds Mesh::PositionBounds(int firstVertex, int count) const {
+    if (count <= 0) return MeshBounds{};
     const Attribute* position = nullptr;
     for (int i = 0; i < attributeCount; ++i) {
         const Attribute& a = attributes[static_cast<std::size_t>(i)];
@@ -241,7 +241,7 @@ Bounds Mesh::PositionBounds(int firstVertex, int count) const {
             break;
         }
     }
-    if (position == nullptr) return Bounds{};
+    if (position == nullptr) return MeshBounds{};
     const auto stream = static_cast<std::size_t>(position->descriptor.stream);
     const auto stride = static_cast<std::size_t>(strides[stream]);
     const std::byte* at = streams[stream].data() + static_cast<std::size_t>(firstVertex) * stride +
@@ -254,7 +254,7 @@ Bounds Mesh::PositionBounds(int firstVertex, int count) const {
         lo = glm::min(lo, p);
         hi = glm::max(hi, p);
     }
-    return Bounds::FromMinMax(lo, hi);
+    return MeshBounds::FromMinMax(lo, hi);
 }
 
 void Mesh::RecalculateBounds(MeshUpdateFlags flags) {
@@ -286,7 +286,7 @@ void Mesh::Clear() {
     ResizeStreams();
     indexBytes.clear();
     subMeshes.assign(1, SubMeshDescriptor{});
-    meshBounds = Bounds{};
+    meshBounds = MeshBounds{};
     MarkModified();
 }
 

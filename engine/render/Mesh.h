@@ -32,15 +32,15 @@
 namespace zemba {
 
 // Axis-aligned box by centre and half size (extents), in the mesh's local space.
-struct Bounds {
+struct MeshBounds {
     glm::vec3 center{0.0f};
     glm::vec3 extents{0.0f};
 
     glm::vec3 min() const { return center - extents; }
     glm::vec3 max() const { return center + extents; }
     glm::vec3 size() const { return extents * 2.0f; }
-    static Bounds FromMinMax(glm::vec3 min, glm::vec3 max) { return {(min + max) * 0.5f, (max - min) * 0.5f}; }
-    bool operator==(const Bounds&) const = default;
+    static MeshBounds FromMinMax(glm::vec3 min, glm::vec3 max) { return {(min + max) * 0.5f, (max - min) * 0.5f}; }
+    bool operator==(const MeshBounds&) const = default;
 };
 
 enum class VertexAttribute : std::uint8_t { Position, Normal, Tangent, Color, TexCoord0, TexCoord1 };
@@ -77,7 +77,7 @@ struct SubMeshDescriptor {
     int baseVertex = 0;   // added to every index value
     int firstVertex = 0;  // the range of vertices the indices reach (after baseVertex)
     int vertexCount = 0;
-    Bounds bounds;
+    MeshBounds bounds;
 };
 
 class Mesh {
@@ -126,8 +126,8 @@ public:
 
     // ---- bounds, flags, upload ----
     void RecalculateBounds(MeshUpdateFlags flags = MeshUpdateFlags::Default);
-    const Bounds& bounds() const { return meshBounds; }
-    void SetBounds(const Bounds& value) { meshBounds = value; }
+    const MeshBounds& bounds() const { return meshBounds; }
+    void SetBounds(const MeshBounds& value) { meshBounds = value; }
 
     void MarkDynamic() { dynamic = true; }  // optimised for frequent updates (a GL back end streams it)
     bool isDynamic() const { return dynamic; }
@@ -151,7 +151,7 @@ private:
                         int meshStart, int count, MeshUpdateFlags flags);
     bool CheckReadable(const char* action) const;
     void ResizeStreams();
-    Bounds PositionBounds(int firstVertex, int count) const;
+    MeshBounds PositionBounds(int firstVertex, int count) const;
     void Changed(MeshUpdateFlags flags);
 
     struct Attribute {
@@ -168,7 +168,7 @@ private:
     int vertices = 0;
     int indices = 0;
     IndexFormat format = IndexFormat::UInt16;
-    Bounds meshBounds;
+    MeshBounds meshBounds;
     bool dynamic = false;
     bool readable = true;
     std::uint64_t changeVersion = 0;

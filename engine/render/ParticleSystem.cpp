@@ -1,5 +1,7 @@
 #include "engine/render/ParticleSystem.h"
 
+#include "engine/random/Random.h"
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -16,13 +18,6 @@ namespace {
 constexpr float STANDARD_GRAVITY = 9.81f;
 // Beyond this many cycles in one step the system is hopelessly behind; skip the rest rather than spin.
 constexpr int MAX_CYCLES_PER_STEP = 8;
-
-std::uint64_t SplitMix(std::uint64_t x) {
-    x += 0x9E3779B97F4A7C15ull;
-    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
-    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
-    return x ^ (x >> 31);
-}
 
 int Capacity(int requested) {
     if (requested < 0) {
@@ -43,7 +38,10 @@ ParticleSystem::ParticleSystem(const ParticleSystem& other)
 // repeatability for headless runs, and an effect must not draw from the game's shared stream, or
 // adding a puff of smoke would change the AI's dice.
 float ParticleSystem::NextFloat() {
-    if (rngState == 0) rngState = SplitMix(randomSeed) | 1u;  // seeded at first use, once authored
+    if (rngState == 0) {  // seeded at first use, once authored
+        std::uint64_t seed = randomSeed;
+        rngState = SplitMix64(seed) | 1u;
+    }
     rngState ^= rngState >> 12;
     rngState ^= rngState << 25;
     rngState ^= rngState >> 27;

@@ -4,6 +4,8 @@
 // effect never allocates.
 //
 // Lifecycle, as the game's effect code relies on it:
+// playOnAwake is read when the system becomes active and enabled: for a template, once the whole tree
+// exists (so its builder can clear it); a system added at run time outside a CreationBatch plays at once.
 //   Play()   starts a cycle (or resumes emission of a system that was stopping); children too by default.
 //   Stop()   stops emitting at once: isPlaying() reads false straight away, live particles finish their
 //            lives (StopEmitting) or vanish (StopEmittingAndClear).
@@ -93,6 +95,7 @@ public:
     // ---- control ----
     void Play(bool withChildren = true);
     void Stop(bool withChildren = true, StopBehavior behavior = StopBehavior::StopEmitting);
+    void Stop(StopBehavior behavior) { Stop(true, behavior); }
     void Clear(bool withChildren = true);
     void Emit(int count);  // extra particles now, whether playing or not
     // Advances the simulation by `seconds` (what LateUpdate does with the frame time).

@@ -1,5 +1,7 @@
 #include "engine/tween/ShakePath.h"
 
+#include "engine/random/Random.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -10,16 +12,8 @@
 namespace zemba {
 namespace {
 
-// splitmix64: tiny, and fully specified here, so a seeded shake is the same on every machine.
-std::uint64_t NextBits(std::uint64_t& state) {
-    std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-}
-
 float Unit(std::uint64_t& state) {  // [0, 1)
-    return static_cast<float>(NextBits(state) >> 40) * (1.0f / 16777216.0f);
+    return static_cast<float>(SplitMix64(state) >> 40) * (1.0f / 16777216.0f);
 }
 
 float Range(std::uint64_t& state, float lo, float hi) { return lo + (hi - lo) * Unit(state); }

@@ -4,6 +4,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/core/Assert.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
@@ -17,6 +18,11 @@ RectTransform::RectTransform(const RectTransform& other)
 RectTransform& RectTransform::Require(GameObject& object) {
     if (auto* rt = object.GetComponent<RectTransform>()) return *rt;
     return *object.AddComponent<RectTransform>();
+}
+
+void RectTransform::Awake() {
+    ZEMBA_ASSERT(GetComponent<RectTransform>() == this,
+                 "an object has one RectTransform: add it before graphics and canvases, or use RectTransform::Require");
 }
 
 // ---------------------------------------------------------------------------------------------------

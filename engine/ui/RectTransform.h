@@ -49,6 +49,7 @@ public:
 
     // The object's RectTransform, added if it has none.
     static RectTransform& Require(GameObject& object);
+    void Awake() override;  // asserts that the object has no other RectTransform
 
     glm::vec2 anchorMin() const { return minAnchor; }
     glm::vec2 anchorMax() const { return maxAnchor; }

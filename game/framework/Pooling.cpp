@@ -122,3 +122,59 @@ StandardPoolable* PoolingManager::Request(const PoolRecipe& recipe) {
 }
 
 }  // namespace zemba
+
+#include "engine/core/Time.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/TrailRenderer.h"
+
+namespace zemba {
+
+// ---- ParticlePoolable ----
+
+void ParticlePoolable::Awake() {
+    system = GetComponentInChildren<ParticleSystem>(true);
+    ParticleSystem* ps = system.Get();
+    if (!ps) {
+        Debug::LogError("ParticlePoolable on '" + gameObject().name() + "' has no particle system below it.");
+        return;
+    }
+    ps->stopAction = StopAction::Callback;
+    ps->playOnAwake = false;
+    ps->StoppedEvent.Add([this](ParticleSystem*) { Dispose(); });
+    PoolLeaveEvent.Add([this](StandardPoolable*) {
+        if (ParticleSystem* p = system.Get()) p->Play(true);
+    });
+}
+
+ParticleSystem* ParticlePoolable::particle() const { return system.Get(); }
+
+// ---- TrailRendererPoolable ----
+
+void TrailRendererPoolable::Awake() {
+    trailRenderer = GetComponent<TrailRenderer>();
+    TrailRenderer* t = trailRenderer.Get();
+    if (!t) {
+        Debug::LogError("TrailRendererPoolable on '" + gameObject().name() + "' has no trail renderer.");
+        return;
+    }
+    t->emitting = false;
+    t->Clear();
+    PoolLeaveEvent.Add([this](StandardPoolable*) { pointCheckTimestamp = Time::time() + 1.0f; });
+    PoolReturnEvent.Add([this](StandardPoolable*) {
+        if (TrailRenderer* tr = trailRenderer.Get()) {
+            tr->emitting = false;
+            tr->Clear();
+        }
+    });
+}
+
+void TrailRendererPoolable::LateUpdate() {
+    if (insidePool) return;
+    TrailRenderer* t = trailRenderer.Get();
+    if (!t) return;
+    if (Time::time() >= pointCheckTimestamp && t->positionCount() == 0) Dispose();
+}
+
+TrailRenderer* TrailRendererPoolable::trail() const { return trailRenderer.Get(); }
+
+}  // namespace zemba

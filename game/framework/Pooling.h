@@ -93,3 +93,34 @@ private:
 };
 
 }  // namespace zemba
+
+namespace zemba {
+
+class ParticleSystem;
+class TrailRenderer;
+
+// A pooled effect that plays when handed out and returns itself once its last particle is gone.
+class ParticlePoolable : public StandardPoolable {
+public:
+    void Awake() override;
+    ParticleSystem* particle() const;
+
+private:
+    Ref<ParticleSystem> system;
+};
+
+// A pooled trail that returns itself once its points have expired, at the earliest 1 s after it was
+// handed out. The user turns emission on after Request and moves it.
+class TrailRendererPoolable : public StandardPoolable {
+public:
+    float pointCheckTimestamp = 0.0f;  // game time before which it may not return itself
+
+    void Awake() override;
+    void LateUpdate() override;
+    TrailRenderer* trail() const;
+
+private:
+    Ref<TrailRenderer> trailRenderer;
+};
+
+}  // namespace zemba

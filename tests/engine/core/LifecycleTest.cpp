@@ -324,3 +324,38 @@ TEST_F(LifecycleTest, CloningALiveObjectRepointsReferencesInsideTheTree) {
 
 }  // namespace
 }  // namespace zemba
+
+namespace zemba {
+namespace {
+
+// A system that removes itself and adds another from inside the input phase: the loop must survive.
+struct SelfRemovingSystem : FrameSystem {
+    World* world = nullptr;
+    FrameSystem* other = nullptr;
+    int inputs = 0;
+    void Input() override {
+        ++inputs;
+        world->RemoveSystem(this);
+        world->AddSystem(other);
+    }
+};
+struct CountingSystem : FrameSystem {
+    int inputs = 0;
+    void Input() override { ++inputs; }
+};
+
+TEST(FrameSystems, MayJoinAndLeaveDuringAPhase) {
+    World world;
+    CountingSystem counter;
+    SelfRemovingSystem leaver;
+    leaver.world = &world;
+    leaver.other = &counter;
+    world.AddSystem(&leaver);
+    world.RunFrames(3, 0.02);
+    EXPECT_EQ(leaver.inputs, 1);
+    EXPECT_EQ(counter.inputs, 3);  // joined during frame 1's input phase, ran in it and after
+    world.RemoveSystem(&counter);
+}
+
+}  // namespace
+}  // namespace zemba

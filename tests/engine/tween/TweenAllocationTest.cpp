@@ -1,41 +1,10 @@
-// Stepping tweens must not touch the heap once room is reserved. This binary replaces the global
-// operator new to count allocations, which is why it is not part of zemba_tests.
+// Stepping tweens must not touch the heap once room is reserved (counted by tests/CountingAllocator).
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 #include "engine/tween/TweenEngine.h"
-
-namespace {
-std::atomic<bool> counting{false};
-std::atomic<long> allocations{0};
-
-void* Allocate(std::size_t size) {
-    if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t size) { return Allocate(size); }
-void* operator new[](std::size_t size) { return Allocate(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    try {
-        return Allocate(size);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+#include "tests/CountingAllocator.h"
 
 namespace zemba {
 namespace {
@@ -68,17 +37,17 @@ TEST(TweenAllocation, UpdatingKillingAndFinishingReservedTweensAllocateNothing) 
         handles[static_cast<std::size_t>(i)] = h;
     }
 
-    counting = true;
-    for (int frame = 0; frame < 600; ++frame) {
-        engine.Update(frame % 100 < 50 ? 1.0f / 60.0f : 0.0f, 1.0f / 60.0f);
-        if (frame == 100) engine.KillTarget(&values[0]);
-        if (frame == 200) handles[5].Kill(true);
-    }
-    engine.KillAll();
-    engine.Update(1.0f / 60.0f, 1.0f / 60.0f);
-    counting = false;
+    long allocations = test::CountAllocations([&] {
+        for (int frame = 0; frame < 600; ++frame) {
+            engine.Update(frame % 100 < 50 ? 1.0f / 60.0f : 0.0f, 1.0f / 60.0f);
+            if (frame == 100) engine.KillTarget(&values[0]);
+            if (frame == 200) handles[5].Kill(true);
+        }
+        engine.KillAll();
+        engine.Update(1.0f / 60.0f, 1.0f / 60.0f);
+    });
 
-    EXPECT_EQ(allocations.load(), 0);
+    EXPECT_EQ(allocations, 0);
     EXPECT_NE(steps, 0);
     EXPECT_EQ(engine.ActiveCount(), 0u);
 }

@@ -5,7 +5,10 @@
 
 #include "engine/core/World.h"
 #include "engine/random/Random.h"
+#include "engine/core/GameObject.h"
+#include "engine/render/Animator.h"
 #include "game/framework/Blendable.h"
+#include "game/framework/BlendedMovementAnimator.h"
 #include "game/framework/ZembaListExtensions.h"
 #include "game/framework/ZembaUtilities.h"
 
@@ -88,6 +91,34 @@ TEST(Blendable, UnscaledTimeKeepsBlendingWhileFrozen) {
     unscaled.Blend();
     EXPECT_EQ(scaled.currentValue, 0.0f);
     EXPECT_GT(unscaled.currentValue, 0.7f);
+}
+
+TEST(BlendedMovementAnimator, MotionRisesTowardOneAndNeverAboveWhenMovingFasterThanMaxSpeed) {
+    World world;
+    GameObject* walker;
+    BlendedMovementAnimator* bma;
+    {
+        CreationBatch batch;
+        walker = GameObject::Create("Walker");
+        bma = walker->AddComponent<BlendedMovementAnimator>();
+        bma->maxSpeed = 2.0f;
+        bma->discardVerticalMovement = true;
+        GameObject::Create("Rig", &walker->transform())->AddComponent<Animator>()->AddFloatParameter("Motion");
+    }
+    Animator* animator = walker->GetComponentInChildren<Animator>();
+    float previous = 0.0f;
+    for (int i = 0; i < 120; ++i) {
+        // 4 units per second sideways (twice maxSpeed) and a vertical bob that must not count.
+        walker->transform().SetPosition({4.0f * (i + 1) / 60.0f, (i % 2) * 5.0f, 0.0f});
+        world.Frame(1.0 / 60);
+        float m = animator->GetFloat(BlendedMovementAnimator::motionKey);
+        EXPECT_LE(m, 1.0f);
+        EXPECT_GE(m, previous);
+        previous = m;
+    }
+    EXPECT_GT(previous, 0.99f);
+    for (int i = 0; i < 120; ++i) world.Frame(1.0 / 60);  // standing still
+    EXPECT_LT(animator->GetFloat(BlendedMovementAnimator::motionKey), 0.01f);
 }
 
 TEST(ZembaListExtensions, PicksFromListsAndRefusesEmptyOnes) {

@@ -105,3 +105,67 @@ TEST_F(PoolingTest, WrongTypeUnknownRecipeAndStrayObjects) {
 
 }  // namespace
 }  // namespace zemba
+
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/TrailRenderer.h"
+
+namespace zemba {
+namespace {
+
+TEST(PooledEffects, AParticleEffectPlaysAtOnceAndReturnsAfterItsLastParticleDies) {
+    World world;
+    PoolRecipe recipe{"hit", 1, {"HitEffect", [] {
+                                    GameObject* root = GameObject::Create("HitEffect");
+                                    root->AddComponent<ParticlePoolable>();
+                                    auto* ps = GameObject::Create("Sparks", &root->transform())->AddComponent<ParticleSystem>(64);
+                                    ps->looping = false;
+                                    ps->duration = 0.1f;
+                                    ps->rateOverTime = 0;
+                                    ps->bursts = {ParticleBurst{0.0f, 10}};
+                                    ps->startLifetime = 0.5f;
+                                    return root;
+                                }}};
+    PoolingManager* manager;
+    {
+        CreationBatch batch;
+        manager = GameObject::Create("Pools")->AddComponent<PoolingManager>();
+        manager->poolRecipes = {&recipe};
+    }
+    auto* effect = manager->Request<ParticlePoolable>(recipe);
+    ASSERT_NE(effect, nullptr);
+    EXPECT_TRUE(effect->particle()->isPlaying());
+    world.RunFrames(5, 0.02);
+    EXPECT_GT(effect->particle()->particleCount(), 0);
+    EXPECT_FALSE(effect->insidePool);
+    world.RunFrames(40, 0.02);
+    EXPECT_TRUE(effect->insidePool);
+    EXPECT_FALSE(effect->gameObject().activeSelf());
+    EXPECT_EQ(manager->Request<ParticlePoolable>(recipe), effect);  // and it can go again
+    EXPECT_TRUE(effect->particle()->isPlaying());
+}
+
+TEST(PooledEffects, ATrailThatNeverEmitsReturnsItselfOneSecondLater) {
+    World world;
+    PoolRecipe recipe{"skid", 1, {"Skid", [] {
+                                     GameObject* g = GameObject::Create("Skid");
+                                     g->AddComponent<TrailRenderer>();
+                                     g->AddComponent<TrailRendererPoolable>();
+                                     return g;
+                                 }}};
+    PoolingManager* manager;
+    {
+        CreationBatch batch;
+        manager = GameObject::Create("Pools")->AddComponent<PoolingManager>();
+        manager->poolRecipes = {&recipe};
+    }
+    world.Frame(0.02);
+    auto* trail = manager->Request<TrailRendererPoolable>(recipe);
+    ASSERT_NE(trail, nullptr);
+    world.RunFrames(45, 0.02);
+    EXPECT_FALSE(trail->insidePool);
+    world.RunFrames(10, 0.02);
+    EXPECT_TRUE(trail->insidePool);
+}
+
+}  // namespace
+}  // namespace zemba

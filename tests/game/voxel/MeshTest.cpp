@@ -81,11 +81,11 @@ TEST(Mesh, SubMeshDerivesItsBoundsUnlessToldNotTo) {
     sub.indexCount = 3;
     sub.vertexCount = 3;
     mesh.SetSubMesh(0, sub, QUIET);
-    EXPECT_EQ(mesh.GetSubMesh(0).bounds, Bounds{});
-    EXPECT_EQ(mesh.bounds(), Bounds{});
+    EXPECT_EQ(mesh.GetSubMesh(0).bounds, MeshBounds{});
+    EXPECT_EQ(mesh.bounds(), MeshBounds{});
     mesh.SetSubMesh(0, sub);
-    EXPECT_EQ(mesh.GetSubMesh(0).bounds, Bounds::FromMinMax({0, 0, -1}, {2, 1, 0}));
-    EXPECT_EQ(mesh.bounds(), Bounds::FromMinMax({0, 0, -1}, {2, 1, 0}));
+    EXPECT_EQ(mesh.GetSubMesh(0).bounds, MeshBounds::FromMinMax({0, 0, -1}, {2, 1, 0}));
+    EXPECT_EQ(mesh.bounds(), MeshBounds::FromMinMax({0, 0, -1}, {2, 1, 0}));
 }
 
 TEST(Mesh, SubMeshNamingMissingVerticesIsRefusedWithALogLine) {
@@ -129,7 +129,7 @@ TEST(Mesh, EmptyMeshIsValid) {
     mesh.SetSubMesh(0, SubMeshDescriptor{});
     mesh.RecalculateBounds();
     EXPECT_EQ(mesh.vertexCount(), 0);
-    EXPECT_EQ(mesh.bounds(), Bounds{});
+    EXPECT_EQ(mesh.bounds(), MeshBounds{});
 }
 
 TEST(Mesh, ReservedMeshRefillsWithoutMovingItsStorage) {

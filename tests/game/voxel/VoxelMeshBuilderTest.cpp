@@ -123,7 +123,7 @@ TEST_F(VoxelMeshBuilderTest, GroupWithNothingAliveIsAnEmptyMesh) {
     EXPECT_EQ(MeshOf(body, 0).vertexCount(), 48);
     EXPECT_EQ(MeshOf(body, 1).vertexCount(), 0);
     EXPECT_EQ(MeshOf(body, 1).indexCount(), 0);
-    EXPECT_EQ(MeshOf(body, 1).bounds(), Bounds{});
+    EXPECT_EQ(MeshOf(body, 1).bounds(), MeshBounds{});
 }
 
 TEST_F(VoxelMeshBuilderTest, CreatesOneRendererObjectPerGroupWithItsSharedMaterial) {
