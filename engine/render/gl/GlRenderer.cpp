@@ -514,6 +514,12 @@ void GlRenderer::Render() {
     }
 }
 
+bool GlRenderer::Compile(const Shader& shader, std::string& error) {
+    for (int p = 0; p < static_cast<int>(shader.passes.size()); ++p)
+        if (!GlProgram::Build(shader, p, error)) return false;
+    return true;
+}
+
 bool GlRenderer::WriteCapture(const std::string& path, std::string& error) const {
     if (captured.empty()) {
         error = "no frame was captured";

@@ -19,6 +19,8 @@
 
 namespace zemba {
 
+class Shader;
+
 class GlRenderer final : public FrameSystem {
 public:
     GlRenderer();
@@ -41,6 +43,10 @@ public:
     int captureHeight() const { return capturedHeight; }
 
     const RenderStats& lastFrame() const { return stats; }
+
+    // Compiles every pass of `shader` now (tools, tests, a loading screen warming the cache); false with
+    // the compiler's message, naming the file, the pass, the stage and the offending line.
+    bool Compile(const Shader& shader, std::string& error);
 
 private:
     struct Impl;
