@@ -184,12 +184,11 @@ void DrawAtlas(Atlas& a) {
     });
     a.Add("icon_star", 100, 100, [&](Image& im, vec2 c, vec2 lo, vec2 hi) { Paint(im, c, Star(46, 20, 5), white, lo, hi); });
     a.Add("icon_bolt", 100, 100, [&](Image& im, vec2 c, vec2 lo, vec2 hi) {
-        Paint(im, c, Union(Polygon({{-20, -4}, {14, -4}, {22, 46}}), Polygon({{-22, 4}, {20, 4}, {-18, -46}})), white, lo, hi);
+        Paint(im, c, Polygon({{-4, 48}, {24, 48}, {6, 8}, {22, 8}, {-16, -48}, {-6, -2}, {-22, -2}}), white, lo, hi);
     });
     a.Add("icon_shield", 100, 100, [&](Image& im, vec2 c, vec2 lo, vec2 hi) {
-        Sdf s = Union(Box({34, 18}, 8), Polygon({{-34, 8}, {34, 8}, {0, -46}}));
-        Paint(im, c + vec2(0, 10), Cut(s, Move(Box({24, 10}, 4), {0, 6})), white, lo, hi);
-        Paint(im, c + vec2(0, 10), Polygon({{-20, 0}, {20, 0}, {0, -30}}), white, lo, hi);
+        Paint(im, c, Polygon({{-36, 40}, {36, 40}, {36, 4}, {0, -46}, {-36, 4}}), white, lo, hi);
+        Paint(im, c, Polygon({{-24, 30}, {24, 30}, {24, 6}, {0, -30}, {-24, 6}}), vec4(0.6f, 0.65f, 0.75f, 1.0f), lo, hi);
     });
     a.Add("icon_target", 100, 100, [&](Image& im, vec2 c, vec2 lo, vec2 hi) {
         Paint(im, c, Ring(38, 8), white, lo, hi);
