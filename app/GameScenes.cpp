@@ -5,7 +5,10 @@
 #include <charconv>
 #include <chrono>
 
+#include "engine/core/Content.h"
 #include "engine/core/Scene.h"
+#include "engine/physics/CollisionMatrix.h"
+#include "engine/physics/Physics.h"
 #include "engine/core/World.h"
 #include "engine/random/Random.h"
 #include "engine/storage/PersistentFolder.h"
@@ -23,6 +26,8 @@ int SetUpGame(const GameSetup& setup, const std::string& scene, std::string& err
                                     : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     Random::InitState(seed);
     World::Current().tweens().SetShakeSeed(seed);
+
+    Physics::SetCollisionMatrix(CollisionMatrix::Load(Content::Path("data/physics_layers.json")));
 
     SceneManager::Register(0, "EntryScene", BuildEntryScene);
     SceneManager::Register(1, "Garage", BuildGarageScene);

@@ -25,6 +25,7 @@ glm::mat4 Trs(glm::vec3 p, glm::quat q, glm::vec3 s) {
 }  // namespace
 
 void Transform::MarkDirty() {
+    ++changeCount;
     if (dirty) return;
     dirty = true;
     for (Transform* c : children) c->MarkDirty();

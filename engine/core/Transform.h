@@ -3,6 +3,7 @@
 // cached and recomputed lazily after a change anywhere above.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -63,11 +64,17 @@ public:
     void Rotate(glm::vec3 axis, float degrees, Space space = Space::Self);
     void LookAt(glm::vec3 worldTarget, glm::vec3 worldUp = {0.0f, 1.0f, 0.0f});
 
+    // Bumped by every change of any transform's pose or parent, in any world. Systems that mirror
+    // transforms (physics) compare it to skip a resync when nothing has moved.
+    static std::uint64_t ChangeCount() { return changeCount; }
+
 private:
     friend class World;
     friend class GameObject;
     void MarkDirty();
     void Refresh() const;
+
+    static inline std::uint64_t changeCount = 0;
 
     Transform* parentTransform = nullptr;
     std::vector<Transform*> children;

@@ -77,6 +77,8 @@ World::~World() {
     routines.clear();
     objects.clear();
     tweenEngine->KillAll();
+    for (auto& s : ownedSystems) RemoveSystem(s.get());
+    ownedSystems.clear();
     g_current = previous;
 }
 
@@ -130,6 +132,13 @@ template <class F>
 void World::ForEachSystem(F&& f) {
     for (std::size_t i = 0; i < systems.size(); ++i)
         if (FrameSystem* s = systems[i]) f(*s);
+}
+
+FrameSystem* World::AdoptSystem(std::unique_ptr<FrameSystem> system) {
+    FrameSystem* raw = system.get();
+    ownedSystems.push_back(std::move(system));
+    AddSystem(raw);
+    return raw;
 }
 
 // ---------------------------------------------------------------------------------------------------

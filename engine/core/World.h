@@ -69,6 +69,15 @@ public:
 
     void AddSystem(FrameSystem* system);
     void RemoveSystem(FrameSystem* system);
+    // A system the world owns (physics makes itself this way on first use): it joins the frame now and
+    // is destroyed after every object, so components can still reach it from their OnDestroy.
+    FrameSystem* AdoptSystem(std::unique_ptr<FrameSystem> system);
+    template <class T>
+    T* FindSystem() const {
+        for (FrameSystem* s : systems)
+            if (auto* t = dynamic_cast<T*>(s)) return t;
+        return nullptr;
+    }
 
     // Scenes loaded so far, in order (the run report lists them).
     const std::vector<SceneRecord>& sceneHistory() const { return history; }
@@ -190,6 +199,7 @@ private:
     bool inRoutinePhase = false;
 
     std::vector<FrameSystem*> systems;
+    std::vector<std::unique_ptr<FrameSystem>> ownedSystems;
     std::unique_ptr<TweenEngine> tweenEngine;
 
     Scene activeScene;

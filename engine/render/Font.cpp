@@ -5,7 +5,7 @@
 #include <iterator>
 
 #include "engine/core/Log.h"
-#include "engine/platform/ContentFolder.h"
+#include "engine/core/Content.h"
 #include "engine/render/Texture.h"
 
 #if defined(__GNUC__)
@@ -50,7 +50,7 @@ std::uint32_t NextCodepoint(const std::string& s, std::size_t& i) {
 }
 
 std::vector<std::filesystem::path> Font::SearchPaths() {
-    return {ContentFolder::Path("fonts/ui.ttf"), "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+    return {std::filesystem::path(Content::Path("fonts/ui.ttf")), "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
             "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
 }
 

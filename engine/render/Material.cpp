@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
-#include "engine/platform/ContentFolder.h"
+#include "engine/core/Content.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Texture.h"
 #include "engine/storage/File.h"
@@ -23,7 +23,7 @@ std::uint64_t g_instanceCounter = 0;
 // materials.json, parsed once; entries are turned into materials on first Find.
 const nlohmann::json& AuthoredMaterials() {
     static const nlohmann::json authored = [] {
-        const auto path = ContentFolder::Path("materials/materials.json");
+        const auto path = std::filesystem::path(Content::Path("materials/materials.json"));
         auto text = File::ReadAllText(path);
         if (!text) {
             Debug::LogError("Materials: cannot read " + path.string());

@@ -8,7 +8,7 @@
 #include <unordered_map>
 
 #include "engine/core/Log.h"
-#include "engine/platform/ContentFolder.h"
+#include "engine/core/Content.h"
 #include "engine/storage/File.h"
 
 namespace zemba {
@@ -194,7 +194,7 @@ std::unique_ptr<Shader> Shader::Parse(std::string_view text, std::string_view sh
 Shader* Shader::Find(std::string_view shaderName) {
     auto& loaded = Loaded();
     if (auto it = loaded.find(shaderName); it != loaded.end()) return it->second.get();
-    const std::filesystem::path path = ContentFolder::Path("shaders/" + std::string(shaderName) + ".shader");
+    const std::filesystem::path path = std::filesystem::path(Content::Path("shaders/" + std::string(shaderName) + ".shader"));
     std::unique_ptr<Shader> sh;
     std::optional<std::string> text = File::ReadAllText(path);
     if (!text) {
@@ -213,7 +213,7 @@ Shader* Shader::Find(std::string_view shaderName) {
 std::vector<std::string> Shader::AvailableNames() {
     std::vector<std::string> names;
     std::error_code ec;
-    for (const auto& e : std::filesystem::directory_iterator(ContentFolder::Path("shaders"), ec))
+    for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(Content::Path("shaders")), ec))
         if (e.path().extension() == ".shader") names.push_back(e.path().stem().string());
     std::sort(names.begin(), names.end());
     return names;

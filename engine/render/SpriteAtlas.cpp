@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
-#include "engine/platform/ContentFolder.h"
+#include "engine/core/Content.h"
 #include "engine/render/Texture.h"
 #include "engine/storage/File.h"
 
@@ -14,8 +14,8 @@ namespace zemba {
 SpriteAtlas* SpriteAtlas::Default() {
     static std::unique_ptr<SpriteAtlas> atlas = [] {
         std::string error;
-        auto png = ContentFolder::Path("sprites/atlas.png");
-        auto a = Load(png, ContentFolder::Path("sprites/atlas.json"), error);
+        auto png = std::filesystem::path(Content::Path("sprites/atlas.png"));
+        auto a = Load(png, std::filesystem::path(Content::Path("sprites/atlas.json")), error);
         if (!a) Debug::LogError("Sprite atlas " + png.string() + " cannot be used: " + error + "; images draw as plain colour");
         return a;
     }();

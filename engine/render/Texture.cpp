@@ -4,7 +4,7 @@
 #include <map>
 
 #include "engine/core/Log.h"
-#include "engine/platform/ContentFolder.h"
+#include "engine/core/Content.h"
 
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
@@ -79,7 +79,7 @@ std::unique_ptr<Texture> Texture::LoadPng(const std::filesystem::path& file, std
 const Texture* Texture::Find(std::string_view textureName) {
     static std::map<std::string, std::unique_ptr<Texture>, std::less<>> loaded;
     if (auto it = loaded.find(textureName); it != loaded.end()) return it->second.get();
-    const auto path = ContentFolder::Path("textures/" + std::string(textureName) + ".png");
+    const auto path = std::filesystem::path(Content::Path("textures/" + std::string(textureName) + ".png"));
     std::string error;
     auto t = LoadPng(path, error);
     if (!t) Debug::LogError("Texture '" + std::string(textureName) + "' cannot be read from " + path.string() + ": " + error);

@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "engine/core/Log.h"
-#include "engine/platform/ContentFolder.h"
+#include "engine/core/Content.h"
 #include "engine/render/ColorSpace.h"
 #include "engine/render/Material.h"
 #include "engine/render/Shader.h"

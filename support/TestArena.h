@@ -1,0 +1,32 @@
+// The physics test arena, for tests, benchmarks and headless runs: flat ground walled in, a ramp and a
+// curb, each on its own lane so a car can be driven at one of them in a straight line.
+#pragma once
+
+#include <glm/vec3.hpp>
+
+namespace zemba {
+
+class GameObject;
+
+struct TestArena {
+    static constexpr float HALF_SIZE = 120.0f;  // inner faces of the walls at ±119
+    static constexpr float WALL_HEIGHT = 4.0f;
+    static constexpr float RAMP_LANE_X = -25.0f;
+    static constexpr float RAMP_START_Z = -20.0f;  // the ramp rises from here toward +z
+    static constexpr float RAMP_LENGTH = 12.0f;
+    static constexpr float RAMP_DEGREES = 12.0f;
+    static constexpr float CURB_LANE_X = 25.0f;
+    static constexpr float CURB_Z = 0.0f;
+    static constexpr float CURB_HEIGHT = 0.15f;
+
+    GameObject* ground = nullptr;
+    GameObject* walls[4] = {};
+    GameObject* ramp = nullptr;
+    GameObject* curb = nullptr;
+};
+
+// Builds the arena in the scene being built (or the active one), on the "Environment" layer when the
+// collision matrix names one, else layer 0.
+TestArena BuildTestArena();
+
+}  // namespace zemba

@@ -1,0 +1,164 @@
+// The controller's per-step rules on the test car: drive values per axle, the steering angle's edge
+// cases, the control gate, grip loss after hits, the righting countdown, boosts and the ground probe.
+#include <gtest/gtest.h>
+
+#include "engine/math/Math.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/WheelCollider.h"
+#include "game/framework/GameManager.h"
+#include "game/vehicle/VehicleController.h"
+#include "game/vehicle/VehicleUnit.h"
+#include "support/PhysicsTestWorld.h"
+
+namespace zemba {
+namespace {
+
+class VehicleControllerTest : public ::testing::Test {
+protected:
+    VehicleControllerTest() { car = w.SpawnCar(0, 0); }
+    PhysicsTestWorld w;
+    TestCar car;
+};
+
+TEST_F(VehicleControllerTest, BelowATenthBrakingAxlesBrakeAndOthersKeepTheDecayingThrottle) {
+    car.controller->axles[1].canBrake = false;  // the rear axle cannot brake
+    car.controller->SetTargetThrottle(1.0f);
+    w.Step(50);
+    car.controller->SetTargetThrottle(0.05f);
+    w.Step();
+    const float current = car.controller->throttle.currentValue;
+    ASSERT_GT(current, 0.1f);  // still decaying toward the target
+    for (int i : {0, 1}) {
+        EXPECT_EQ(car.wheels[static_cast<std::size_t>(i)]->brakeTorque, car.controller->brakeTorque);
+        EXPECT_EQ(car.wheels[static_cast<std::size_t>(i)]->motorTorque, 0.0f);
+    }
+    for (int i : {2, 3}) {
+        EXPECT_EQ(car.wheels[static_cast<std::size_t>(i)]->brakeTorque, 0.0f);
+        EXPECT_FLOAT_EQ(car.wheels[static_cast<std::size_t>(i)]->motorTorque, car.controller->maxMotorTorque * current);
+    }
+}
+
+struct SteeringCase {
+    const char* name;
+    glm::vec3 heading;  // the car faces +z
+    float expected;
+};
+
+class Steering : public VehicleControllerTest, public ::testing::WithParamInterface<SteeringCase> {};
+
+TEST_P(Steering, AngleTowardTheHeadingClampedToTheLimit) {
+    car.controller->heading.currentValue = GetParam().heading;
+    EXPECT_NEAR(car.controller->SteeringAngle(), GetParam().expected, 1e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Steering,
+                         ::testing::Values(SteeringCase{"Ahead", {0, 0, 1}, 0.0f},
+                                           SteeringCase{"SlightRight", {0.17632698f, 0, 1}, 10.0f},
+                                           SteeringCase{"SlightLeft", {-0.17632698f, 0, 1}, -10.0f},
+                                           SteeringCase{"LengthDoesNotMatter", {0.17632698f * 9, 5, 9}, 10.0f},
+                                           SteeringCase{"HardRightClamps", {1, 0, 0}, 35.0f},
+                                           SteeringCase{"StraightBehindIsFullLockRight", {0, 0, -1}, 35.0f},
+                                           SteeringCase{"ZeroHeading", {0, 0, 0}, 0.0f}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(VehicleControllerTest, ADeadCarOrAnInactiveLevelIgnoresTheDriver) {
+    car.controller->SetTargetThrottle(1.0f);
+    car.controller->SetTargetHeading({1, 0, 0});
+    w.game->EndGame(false);
+    w.Step();
+    EXPECT_EQ(car.controller->throttle.targetValue, 0.0f);
+    EXPECT_NEAR(glm::dot(car.controller->heading.targetValue, car.root->transform().forward()), 1.0f, 1e-5f);
+    w.game->isLevelActive = true;
+    car.unit->currentHP = 0.0f;
+    car.controller->SetTargetThrottle(1.0f);
+    w.Step();
+    EXPECT_EQ(car.controller->throttle.targetValue, 0.0f);
+}
+
+struct HitCase {
+    const char* name;
+    bool applyForce;
+    float damage;
+    bool losesGrip;
+};
+
+class GripAfterHits : public VehicleControllerTest, public ::testing::WithParamInterface<HitCase> {};
+
+TEST_P(GripAfterHits, OnlyPushingHitsOfATenthOrMoreCostGrip) {
+    CollisionDamage hit;
+    hit.applyForce = GetParam().applyForce;
+    hit.damage = GetParam().damage;
+    car.unit->VehicleUnitDamagedEvent.Invoke(car.unit, hit);
+    for (const Axle& a : car.controller->axles) EXPECT_EQ(a.stiffness.currentValue, GetParam().losesGrip ? 0.0f : 1.0f);
+    if (!GetParam().losesGrip) return;
+    // Grip comes back along the blend, and the wheels' stiffness follows it.
+    w.Step(10);
+    const float s = car.controller->axles[0].stiffness.currentValue;
+    EXPECT_GT(s, 0.0f);
+    EXPECT_LT(s, 1.0f);
+    EXPECT_NEAR(car.wheels[0]->sidewaysFriction.stiffness, w.tuning.wheels.sidewaysFriction.stiffness * s, 0.05f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, GripAfterHits,
+                         ::testing::Values(HitCase{"PushingTenth", true, 0.1f, true}, HitCase{"PushingBig", true, 30.0f, true},
+                                           HitCase{"NoPush", false, 30.0f, false}, HitCase{"TooSmall", true, 0.09f, false}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(VehicleControllerTest, SlipScalingNeverCompoundsAndUntouchedFieldsRoundTrip) {
+    car.controller->SetTargetThrottle(1.0f);
+    w.Step(150);
+    const WheelFrictionCurve& authored = w.tuning.wheels.sidewaysFriction;
+    const WheelFrictionCurve& live = car.wheels[0]->sidewaysFriction;
+    const float s = glm::dot(car.rb->velocity(), car.rb->velocity());
+    const float factor = 1.0f + car.controller->downforceCoeff * s / car.rb->mass();
+    EXPECT_GT(factor, 1.5f);
+    EXPECT_NEAR(live.extremumSlip, authored.extremumSlip * factor, authored.extremumSlip * factor * 0.02f);
+    EXPECT_EQ(live.extremumValue, authored.extremumValue);
+    EXPECT_EQ(live.asymptoteValue, authored.asymptoteValue);
+    EXPECT_EQ(car.wheels[0]->forwardFriction.extremumSlip, w.tuning.wheels.forwardFriction.extremumSlip);
+}
+
+TEST_F(VehicleControllerTest, AirborneOverAPitTheCountdownNeitherDrainsNorRefills) {
+    TestCar flying = SpawnTestCar(w.tuning, {30, 30, 30}, Math::AngleAxis(120.0f, Math::WORLD_FORWARD));
+    flying.rb->useGravity = false;
+    flying.controller->currentHardCorrectionTime = 0.7f;
+    w.Step(100);
+    EXPECT_FLOAT_EQ(flying.controller->currentHardCorrectionTime, 0.7f);
+    EXPECT_FALSE(flying.rb->isKinematic());
+    glm::vec3 n;
+    EXPECT_FALSE(flying.controller->TryGetGroundNormal(n));
+    EXPECT_EQ(n, glm::vec3(0.0f));
+}
+
+TEST_F(VehicleControllerTest, TheCountdownRefillsAtTheRateItDrainsAndNeverPastTheDelay) {
+    car.controller->currentHardCorrectionTime = 1.0f;
+    w.Step(10);  // upright: refills by 0.2 s
+    EXPECT_NEAR(car.controller->currentHardCorrectionTime, 1.2f, 1e-4f);
+    w.Step(100);
+    EXPECT_FLOAT_EQ(car.controller->currentHardCorrectionTime, car.controller->hardCorrectionDelay);
+}
+
+TEST_F(VehicleControllerTest, BoostAcceleratesAlongTheCarsForwardForOneStep) {
+    w.Step(50);
+    const float before = car.rb->velocity().z;
+    car.controller->Boost(50.0f);
+    w.Step();
+    EXPECT_NEAR(car.rb->velocity().z - before, 50.0f * 0.02f, 0.05f);
+}
+
+TEST_F(VehicleControllerTest, TheWallProbeAddsWallTorque) {
+    // Facing the north wall from close by, a steering angle turns the car faster than in the open.
+    auto yawRateAfterTurning = [&](float z) {
+        TestCar c = w.SpawnCar(-60, z);
+        w.Step(30);
+        c.controller->heading.currentValue = c.controller->heading.targetValue = glm::vec3(1, 0, 0);
+        w.Step(1);
+        return c.rb->angularVelocity().y;
+    };
+    const float open = yawRateAfterTurning(-20.0f);
+    const float nearWall = yawRateAfterTurning(TestArena::HALF_SIZE - 1.0f - 2.5f);  // bumper 0.6 from the wall
+    EXPECT_GT(nearWall, open * 1.3f);
+}
+
+}  // namespace
+}  // namespace zemba
