@@ -13,6 +13,7 @@
 #include "engine/core/Content.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/RunReport.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/input/InputSystem.h"
@@ -459,6 +460,7 @@ bool SandboxCarver::CarveAt(glm::vec2 screen) {
     if (!manipulator) return false;
     manipulator->CarveVoxels(hit.point, carveRatio);
     ++carves;
+    ++totalCarves;
     return true;
 }
 
@@ -472,9 +474,11 @@ Routine SandboxScript::Run() {
     std::vector<Transform*> parked;
     for (VehicleController* vc : GameObject::FindObjectsOfType<VehicleController>())
         if (!vc->GetComponent<PlayerVehicleDriver>()) parked.push_back(&vc->transform());
-    for (int i = 0; i < taps && !parked.empty(); ++i) {
+    // A tap that lands on nothing (the player's car in the way) is tried again elsewhere.
+    const int wanted = SandboxCarver::totalCarves + taps;
+    for (int i = 0; i < taps * 3 && !parked.empty() && SandboxCarver::totalCarves < wanted; ++i) {
         Transform* car = parked[static_cast<std::size_t>(i) % parked.size()];
-        const glm::vec3 local{Random::Range(-0.7f, 0.7f), Random::Range(0.5f, 1.1f), Random::Range(-1.4f, 1.4f)};
+        const glm::vec3 local{Random::Range(-0.6f, 0.6f), Random::Range(0.3f, 0.7f), Random::Range(-1.4f, 1.4f)};
         const glm::vec3 s = Camera::main() ? Camera::main()->WorldToScreenPoint(car->TransformPoint(local)) : glm::vec3(0.0f);
         input->FingerDown(1, {s.x, s.y});
         co_await NextFrame{};
@@ -561,6 +565,7 @@ void BuildSandboxScene(int scriptedTaps, bool scripted) {
 }
 
 void RegisterSandboxScenes(int first) {
+    RunReport::AddSection("sandbox", [] { return nlohmann::ordered_json{{"carves", SandboxCarver::totalCarves}}; });
     SceneManager::Register(first, "sandbox", [] { BuildSandboxScene(0, false); });
     SceneManager::Register(first + 2, "sandbox-demo", [] { BuildSandboxScene(0, true); });
     SceneManager::Register(first + 3, "sandbox-carved", [] { BuildSandboxScene(10, true); });

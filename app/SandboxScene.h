@@ -23,9 +23,10 @@ class WheelCollider;
 // Carves the parked car under a tap: a touch that ends within a short distance of where it began.
 class SandboxCarver : public Component {
 public:
-    float carveRatio = 0.06f;
+    float carveRatio = 0.1f;
     float maxTapTravel = 0.02f;  // screen widths
     int carves = 0;
+    static inline int totalCarves = 0;  // over the run, for the run report
 
     void Start() override;
     void OnDestroy() override;

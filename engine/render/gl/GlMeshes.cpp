@@ -125,6 +125,20 @@ void GlRenderer::Impl::DestroyMeshes() {
     meshes.clear();
 }
 
+void GlRenderer::Impl::EvictUnusedMeshes() {
+    for (auto it = meshes.begin(); it != meshes.end();) {
+        GlMeshEntry& e = *it->second;
+        if (e.keepAlive && e.keepAlive.use_count() == 1) {
+            glDeleteBuffers(1, &e.vbo);
+            glDeleteBuffers(1, &e.ibo);
+            glDeleteVertexArrays(1, &e.vao);
+            it = meshes.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
 void GlRenderer::Impl::DrawRenderers(bool transparent, RenderStats& stats) {
     drawItems.clear();
     const glm::mat4 view = frame.view;
@@ -153,6 +167,7 @@ void GlRenderer::Impl::DrawRenderers(bool transparent, RenderStats& stats) {
             if (!BeginPass(*item.material, p, r->HasPropertyBlock() ? &block : nullptr, item.model, stats)) continue;
             if (DrawMesh(item.mesh, item.subMesh, stats)) ++stats.meshDraws;
         }
+        if (auto it = meshes.find(item.mesh); it != meshes.end() && !it->second->keepAlive) it->second->keepAlive = r->sharedMesh();
     }
 }
 

@@ -343,7 +343,11 @@ void GlRenderer::Impl::DrawParticles(RenderStats& stats) {
     if (!mat) return;
     const glm::vec3 right = renderingData.camera->transform().right();
     const glm::vec3 up = renderingData.camera->transform().up();
-    for (ParticleSystem* ps : GameObject::FindObjectsOfType<ParticleSystem>()) {
+    particleScratch.clear();
+    World::Current().ForEachComponent([this](Component* c) {
+        if (auto* ps = dynamic_cast<ParticleSystem*>(c)) particleScratch.push_back(ps);
+    });
+    for (ParticleSystem* ps : particleScratch) {
         if (!ps->isActiveAndEnabled() || ps->particleCount() == 0) continue;
         dynVerts.clear();
         dynIdx.clear();
@@ -365,7 +369,11 @@ void GlRenderer::Impl::DrawTrails(RenderStats& stats) {
     Material* mat = BuiltIn("Trail");
     if (!mat) return;
     const glm::vec3 camPos = renderingData.camera->transform().position();
-    for (TrailRenderer* tr : GameObject::FindObjectsOfType<TrailRenderer>()) {
+    trailScratch.clear();
+    World::Current().ForEachComponent([this](Component* c) {
+        if (auto* tr = dynamic_cast<TrailRenderer*>(c)) trailScratch.push_back(tr);
+    });
+    for (TrailRenderer* tr : trailScratch) {
         if (!tr->isActiveAndEnabled() || tr->positionCount() == 0) continue;
         // Oldest point first, then the live head at the object itself.
         const int n = tr->positionCount() + 1;
@@ -496,6 +504,7 @@ void GlRenderer::Render() {
     glViewport(0, 0, w, h);
     r.DrawUi(stats);
     glBindVertexArray(0);
+    if (++r.framesDrawn % 120 == 0) r.EvictUnusedMeshes();
     glDisable(GL_BLEND);
 
     if (captureNext) {

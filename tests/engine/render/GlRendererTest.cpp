@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <span>
 
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderFeature.h"
 #include "engine/render/Shader.h"
 #include "engine/render/gl/GlRenderer.h"
@@ -147,6 +151,50 @@ TEST_F(GlRendererTest, EveryShippedShaderCompilesOnThisDriver) {
         std::string error;
         EXPECT_TRUE(renderer->Compile(*sh, error)) << error;
     }
+}
+
+// Front faces are clockwise on screen (the voxel rule: (b - a) x (c - a) points out of the face, toward
+// a camera that sees it); the same triangle wound the other way is culled.
+TEST_F(GlRendererTest, ClockwiseOnScreenIsTheFrontFace) {
+    const char* text = "@pass Forward\n@cull back\n@vertex\nlayout(location = 0) in vec3 aPosition;\n"
+                       "void main() { gl_Position = zemba_MatrixVP * zemba_ObjectToWorld * vec4(aPosition, 1.0); }\n"
+                       "@fragment\nuniform vec4 _tint;\nout vec4 c;\nvoid main() { c = _tint; }\n";
+    std::string error;
+    auto sh = Shader::Parse(text, "Unlit", error);
+    ASSERT_TRUE(sh) << error;
+    Material* m = Material::Create("Test/Unlit", sh.get());
+    m->SetColor("_tint", {0, 1, 0, 1});
+    Shader::SetGlobalColor("_zembaAmbiance_fogColor", {0, 0, 0, 1});
+    GameObject* cam = GameObject::Create("Camera");
+    cam->AddComponent<Camera>()->isMainCamera = true;
+    for (bool clockwise : {true, false}) {
+        const glm::vec3 a{-1, -1, 5}, b{0, 1, 5}, c{1, -1, 5};  // a -> b -> c runs clockwise on screen
+        const glm::vec3 v[3] = {a, clockwise ? b : c, clockwise ? c : b};
+        const std::uint32_t idx[3] = {0, 1, 2};
+        const VertexAttributeDescriptor layout[1] = {{VertexAttribute::Position, VertexAttributeFormat::Float32, 3, 0}};
+        auto mesh = std::make_shared<Mesh>();
+        mesh->SetVertexBufferParams(3, layout);
+        mesh->SetVertexBufferData(std::span<const glm::vec3>(v), 0, 0, 3);
+        mesh->SetIndexBufferParams(3, IndexFormat::UInt32);
+        mesh->SetIndexBufferData(std::span<const std::uint32_t>(idx), 0, 0, 3);
+        SubMeshDescriptor d;
+        d.indexCount = 3;
+        d.vertexCount = 3;
+        mesh->SetSubMesh(0, d);
+        mesh->RecalculateBounds();
+        mesh->MarkModified();
+        GameObject* go = GameObject::Create("Triangle");
+        auto* r = go->AddComponent<MeshRenderer>();
+        r->SetSharedMesh(mesh);
+        r->sharedMaterial = "Test/Unlit";
+        renderer->RequestCapture();
+        world.Frame(0.016);
+        const glm::vec4 centre = Pixel(160, 110);
+        EXPECT_EQ(centre.g > 0.5f, clockwise) << (clockwise ? "clockwise is drawn" : "counter-clockwise is culled");
+        Object::Destroy(go);
+        world.Frame(0.016);
+    }
+    Material::Destroy(m);
 }
 
 }  // namespace
