@@ -523,6 +523,8 @@ void GlRenderer::Render() {
     }
 }
 
+void GlRenderer::Finish() { glFinish(); }
+
 bool GlRenderer::Compile(const Shader& shader, std::string& error) {
     for (int p = 0; p < static_cast<int>(shader.passes.size()); ++p)
         if (!GlProgram::Build(shader, p, error)) return false;
