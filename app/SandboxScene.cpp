@@ -9,6 +9,8 @@
 #include <glm/geometric.hpp>
 #include <nlohmann/json.hpp>
 
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Application.h"
 #include "engine/core/Content.h"
 #include "engine/core/GameObject.h"
@@ -28,6 +30,8 @@
 #include "engine/render/DirectionalLight.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/TrailRenderer.h"
 #include "engine/storage/File.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
@@ -248,6 +252,25 @@ public:
             }
         if (any) SetEnabled(false);
     }
+};
+
+// The player's engine: the looping engine clip, its pitch and volume rising with speed.
+class EngineHum : public Component {
+public:
+    void Awake() override {
+        source = GetComponent<AudioSource>();
+        body = GetComponent<Rigidbody>();
+    }
+    void Update() override {
+        if (!source || !body) return;
+        const float speed = glm::length(body->velocity());
+        source->SetPitch(0.8f + speed * 0.06f);
+        source->SetVolume(0.25f + Math::Clamp01(speed / 20.0f) * 0.35f);
+    }
+
+private:
+    AudioSource* source = nullptr;
+    Rigidbody* body = nullptr;
 };
 
 // Assembles a car once its whole tree has run its creation steps (it is the tree's last object):
@@ -554,6 +577,36 @@ void BuildSandboxScene(int scriptedTaps, bool scripted) {
     player->AddComponent<PlayerVehicleDriver>()->sensitivity = 220.0f;
     player->AddComponent<PlayerVehicleHaptics>();
     player->AddComponent<OrbitCamTarget>();
+    auto* engine = player->AddComponent<AudioSource>();
+    engine->clip = AudioClip::Get("engine_loop");
+    engine->loop = true;
+    engine->SetVolume(0.25f);
+    engine->Play();
+    player->AddComponent<EngineHum>();
+    // Exhaust puffs from the back and a speed streak behind the roof: particles and a trail.
+    GameObject* exhaust = GameObject::Create("Exhaust", &player->transform());
+    exhaust->transform().SetLocalPositionAndRotation({0.45f, 0.45f, -1.95f}, Math::AngleAxis(180.0f, Math::WORLD_UP));
+    {
+        CreationBatch batch;
+        auto* smoke = exhaust->AddComponent<ParticleSystem>(200);
+        smoke->startLifetime = 0.9f;
+        smoke->startSpeed = 1.2f;
+        smoke->startSize = 0.3f;
+        smoke->startColor = {0.7f, 0.7f, 0.76f, 0.35f};
+        smoke->rateOverTime = 22.0f;
+        smoke->coneAngle = 18.0f;
+        smoke->gravityModifier = -0.05f;
+        smoke->colorOverLifetime = {true, {1, 1, 1, 1}, {1, 1, 1, 0}};
+        smoke->sizeOverLifetime = {true, 0.6f, 2.2f};
+    }
+    GameObject* streak = GameObject::Create("Streak", &player->transform());
+    streak->transform().SetLocalPosition({0.0f, 1.45f, -0.6f});
+    auto* trail = streak->AddComponent<TrailRenderer>();
+    trail->time = 0.45f;
+    trail->startWidth = 0.35f;
+    trail->endWidth = 0.0f;
+    trail->startColor = {1.0f, 1.0f, 1.0f, 0.55f};
+    trail->endColor = {1.0f, 1.0f, 1.0f, 0.0f};
     int k = 0;
     for (const ParkedCar& p : layout.parked)
         BuildCar(tuning, "Parked Car " + std::to_string(++k), p.position, p.yaw, p.chassis, p.bumper, p.paint);

@@ -378,6 +378,9 @@ void GlRenderer::Impl::DrawTrails(RenderStats& stats) {
         // Oldest point first, then the live head at the object itself.
         const int n = tr->positionCount() + 1;
         auto at = [&](int i) { return i < tr->positionCount() ? tr->GetPosition(i) : tr->transform().position(); };
+        float length = 0.0f;
+        for (int i = 0; i + 1 < n; ++i) length += glm::distance(at(i), at(i + 1));
+        if (length < 1e-4f) continue;  // a trail standing on one spot has no ribbon yet
         dynVerts.clear();
         dynIdx.clear();
         for (int i = 0; i < n; ++i) {

@@ -14,6 +14,8 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/TrailRenderer.h"
 #include "engine/render/RenderFeature.h"
 #include "engine/render/Shader.h"
 #include "engine/render/gl/GlRenderer.h"
@@ -21,6 +23,11 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+
+// The software GL driver keeps caches for the life of the process; they are its own, not leaks of ours.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:swrast_dri.so\nleak:libLLVM\nleak:libEGL_mesa\nleak:libgallium\nleak:libglapi\nleak:libSDL2\n";
+}
 
 namespace zemba {
 namespace {
@@ -36,10 +43,9 @@ protected:
         platform = Platform::CreateSdl(s, error).release();
         if (!platform) skipReason = error;
     }
-    static void TearDownTestSuite() {
-        delete platform;
-        platform = nullptr;
-    }
+    // The context stays for the rest of the process: unloading the GL driver mid-run would leave
+    // its allocations without a module name, and no leak report could tell them from ours.
+    static void TearDownTestSuite() {}
     void SetUp() override {
         if (!platform) GTEST_SKIP() << "no GL context: " << skipReason;
         Screen::SetSize(320, 240);
@@ -151,6 +157,28 @@ TEST_F(GlRendererTest, EveryShippedShaderCompilesOnThisDriver) {
         std::string error;
         EXPECT_TRUE(renderer->Compile(*sh, error)) << error;
     }
+}
+
+TEST_F(GlRendererTest, ParticlesAndTrailsAreDrawnOneDrawEach) {
+    GameObject* cam = GameObject::Create("Camera");
+    cam->AddComponent<Camera>()->isMainCamera = true;
+    GameObject* fx = GameObject::Create("Effects");
+    fx->transform().SetPosition({0, 0, 5});
+    auto* ps = fx->AddComponent<ParticleSystem>(50);
+    ps->playOnAwake = false;
+    ps->startSpeed = 0.0f;
+    ps->Emit(10);
+    auto* trail = fx->AddComponent<TrailRenderer>();
+    trail->AddPosition({-1, 0, 5});
+    trail->AddPosition({-0.5f, 0, 5});
+    world.Frame(0.016);
+    EXPECT_EQ(renderer->lastFrame().particleDraws, 1);
+    EXPECT_EQ(renderer->lastFrame().trailDraws, 1);
+    ps->Clear();
+    trail->Clear();
+    world.Frame(0.016);
+    EXPECT_EQ(renderer->lastFrame().particleDraws, 0) << "nothing alive, nothing drawn";
+    EXPECT_EQ(renderer->lastFrame().trailDraws, 0);
 }
 
 // Front faces are clockwise on screen (the voxel rule: (b - a) x (c - a) points out of the face, toward
