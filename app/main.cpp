@@ -146,6 +146,10 @@ int main(int argc, char** argv) {
             // The null back end has no display to pace it: hold real-time runs near 60 frames a second.
             std::this_thread::sleep_until(last + std::chrono::microseconds(16667));
             now = Clock::now();
+        } else if (renderer && Application::targetFrameRate() > 0 && Application::targetFrameRate() < 999) {
+            // A frame-rate cap the game asked for (999 means as fast as possible).
+            std::this_thread::sleep_until(last + std::chrono::microseconds(1000000 / Application::targetFrameRate()));
+            now = Clock::now();
         }
         const double real = std::chrono::duration<double>(now - last).count();
         last = now;

@@ -24,11 +24,6 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 
-// The software GL driver keeps caches for the life of the process; they are its own, not leaks of ours.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:swrast_dri.so\nleak:libLLVM\nleak:libEGL_mesa\nleak:libgallium\nleak:libglapi\nleak:libSDL2\n";
-}
-
 namespace zemba {
 namespace {
 
@@ -43,9 +38,10 @@ protected:
         platform = Platform::CreateSdl(s, error).release();
         if (!platform) skipReason = error;
     }
-    // The context stays for the rest of the process: unloading the GL driver mid-run would leave
-    // its allocations without a module name, and no leak report could tell them from ours.
-    static void TearDownTestSuite() {}
+    static void TearDownTestSuite() {
+        delete platform;
+        platform = nullptr;
+    }
     void SetUp() override {
         if (!platform) GTEST_SKIP() << "no GL context: " << skipReason;
         Screen::SetSize(320, 240);

@@ -1,0 +1,36 @@
+# Makes a screenshot as the note tells a person to, on a machine with no display (the offscreen GL
+# path), and checks the PNG and the run report. A machine where no GL context can be made at all
+# runs headless and says so; the check then has nothing to look at and passes with that message.
+set(dir "${WORK_DIR}/screenshot-${SCENE}")
+file(REMOVE_RECURSE "${dir}")
+file(MAKE_DIRECTORY "${dir}")
+set(ENV{DISPLAY} "")
+set(ENV{WAYLAND_DISPLAY} "")
+execute_process(
+  COMMAND "${ZEMBA}" --scene ${SCENE} --frames ${FRAMES} --fixed-dt 0.0166667 --seed 3 --data-dir "${dir}/data"
+          --screenshot "${dir}/shot.png" --report "${dir}/report.json"
+  RESULT_VARIABLE rc ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  if(err MATCHES "running headless")
+    message(STATUS "no GL context on this machine: ${err}")
+    return()
+  endif()
+  message(FATAL_ERROR "zemba exited with ${rc}: ${err}")
+endif()
+file(SIZE "${dir}/shot.png" bytes)
+if(bytes LESS 20000)
+  message(FATAL_ERROR "the screenshot is only ${bytes} bytes: ${dir}/shot.png")
+endif()
+file(READ "${dir}/report.json" report)
+string(JSON errors LENGTH "${report}" errors)
+string(JSON shaderErrors GET "${report}" performance lastFrame shaderErrors)
+if(NOT errors EQUAL 0 OR NOT shaderErrors EQUAL 0)
+  message(FATAL_ERROR "the run logged errors: ${report}")
+endif()
+if(DEFINED CARVES)
+  string(JSON carves GET "${report}" sandbox carves)
+  if(NOT carves EQUAL CARVES)
+    message(FATAL_ERROR "expected ${CARVES} carves, the run made ${carves}")
+  endif()
+endif()
+message(STATUS "screenshot of ${SCENE}: ${bytes} bytes")
