@@ -114,7 +114,7 @@ VoxelMeshBuilder::VoxelBuilder::VoxelBuilder(VoxelStructure& structure, int subS
     n_voxelsToBeBaked = NativeList<std::int32_t>(n);
     n_voxelVertexBuffer = NativeArray<VoxelVertexData>(CalculateVertexCount(n));
     n_voxelIndexBuffer = NativeArray<std::int32_t>(CalculateIndexCount(n));
-    if (collider) {
+    if (colliderToBuild) {
         // Rows of the group for the hull corners, found once: voxels sharing y and z, ordered by x.
         const auto& group = structure.subStructures[static_cast<std::size_t>(groupIndex)];
         std::vector<std::int32_t> order(group.n_indices.begin(), group.n_indices.end());
@@ -169,7 +169,7 @@ void VoxelMeshBuilder::VoxelBuilder::Schedule() {
         VoxelMeshBuildJob{n_voxelVertexBuffer.AsSlice(), n_voxelIndexBuffer.AsSlice(), s.n_localPositions.AsReadOnly(),
                           n_voxelsToBeBaked.AsDeferredJobArray()},
         filter);
-    if (collider) {
+    if (n_rowVoxels.IsCreated()) {
         // After the build, so that it reads the flags the filter read (any later carve waits for it).
         rebuildJobs = Jobs::Schedule(HullCornersJob{s.n_States.AsReadOnly(), s.n_localPositions.AsReadOnly(), n_rowVoxels.AsReadOnly(),
                                                     n_rowStarts.AsReadOnly(), n_hullCorners.AsSlice(), n_hullCornerCount.AsSlice()},
@@ -200,8 +200,8 @@ void VoxelMeshBuilder::VoxelBuilder::FinishRebuild() {
     mesh->RecalculateBounds(MESH_UPDATE_FLAGS);
     mesh->UploadMeshData(false);  // the convex collider reads the CPU copy
     mesh->MarkModified();
-    if (collider)
-        collider->SetMesh(std::span<const glm::vec3>(n_hullCorners.data(), static_cast<std::size_t>(n_hullCornerCount[0])));
+    if (MeshCollider* hull = collider.Get())
+        hull->SetMesh(std::span<const glm::vec3>(n_hullCorners.data(), static_cast<std::size_t>(n_hullCornerCount[0])));
     building = false;
     ++completedRebuilds;
     if (followUp) {

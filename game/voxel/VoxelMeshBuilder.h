@@ -123,7 +123,7 @@ public:
         void Dispose();
 
         const std::shared_ptr<Mesh>& targetMesh() const { return mesh; }
-        MeshCollider* targetCollider() const { return collider; }
+        MeshCollider* targetCollider() const { return collider.Get(); }
         int subStructureIndex() const { return groupIndex; }
         int rebuildCount() const { return completedRebuilds; }
 
@@ -132,7 +132,7 @@ public:
         void OnDataChanged(VoxelStructure* structure);
 
         std::shared_ptr<Mesh> mesh;
-        MeshCollider* collider;  // may be null (no physics for this group)
+        Ref<MeshCollider> collider;  // empty when the group has no physics (or its object is gone)
         VoxelStructure* structureData;
         Ref<VoxelStructure> structureRef;  // for unsubscribing when the structure may already be gone
         int groupIndex;
