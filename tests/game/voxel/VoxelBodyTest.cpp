@@ -55,7 +55,7 @@ void ExpectBodyFollowsItsVoxels(const Body& body, const std::string& when) {
         const Mesh& mesh = *builder->targetMesh();
         ASSERT_EQ(mesh.indexCount(), 36 * static_cast<int>(expected.size())) << when;
         std::vector<VoxelVertexData> vertices(static_cast<std::size_t>(mesh.vertexCount()));
-        std::memcpy(vertices.data(), mesh.GetVertexBufferData(0).data(), vertices.size() * sizeof(VoxelVertexData));
+        if (!vertices.empty()) std::memcpy(vertices.data(), mesh.GetVertexBufferData(0).data(), vertices.size() * sizeof(VoxelVertexData));
         for (std::size_t first = 0; first < vertices.size(); first += 24) {
             glm::vec3 sum(0.0f);
             for (std::size_t k = 0; k < 24; ++k) sum += vertices[first + k].position;
