@@ -1,5 +1,7 @@
 #include "app/GameScenes.h"
 
+#include "app/DevScenes.h"
+
 #include <charconv>
 #include <chrono>
 
@@ -29,6 +31,7 @@ int SetUpGame(const GameSetup& setup, const std::string& scene, std::string& err
 
     SceneManager::Register(0, "EntryScene", BuildEntryScene);
     SceneManager::Register(1, "Garage", BuildGarageScene);
+    RegisterDevScenes();
 
     if (scene.empty()) return 0;
     int index = -1;

@@ -1,37 +1,48 @@
-// The game executable: reads the command line, sets up the world and the scenes, and runs frames.
+// The game executable: reads the command line, opens the platform (a window when there is a display,
+// an offscreen GL surface for a screenshot without one, nothing with --headless), sets up the world
+// and the scenes, and runs frames.
 #include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "app/FrameTimer.h"
 #include "app/GameScenes.h"
+#include "engine/audio/AudioMixer.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/RunReport.h"
 #include "engine/core/World.h"
+#include "engine/haptics/Haptics.h"
+#include "engine/input/InputSystem.h"
+#include "engine/platform/Platform.h"
+#include "engine/render/gl/GlRenderer.h"
 
 namespace {
 
 std::atomic<bool> g_quit{false};
 void OnSignal(int) { g_quit = true; }
 
-bool HasDisplay() {
-    const char* x = std::getenv("DISPLAY");
-    const char* wl = std::getenv("WAYLAND_DISPLAY");
-    const char* driver = std::getenv("SDL_VIDEODRIVER");
-    return (x && *x) || (wl && *wl) || (driver && std::string(driver) == "offscreen");
-}
-
 bool WriteReport(const std::string& path, const zemba::World& world) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << zemba::RunReport::Build(world).dump(2) << '\n';
     return static_cast<bool>(out);
+}
+
+const char* ModeName(zemba::PlatformMode m) {
+    switch (m) {
+        case zemba::PlatformMode::Window: return "window";
+        case zemba::PlatformMode::Offscreen: return "offscreen";
+        case zemba::PlatformMode::Headless: return "headless";
+    }
+    return "headless";
 }
 
 }  // namespace
@@ -49,16 +60,47 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    bool headless = options.headless;
-    if (!headless) {
-        if (!HasDisplay())
-            std::fprintf(stderr, "zemba: no display found (DISPLAY and WAYLAND_DISPLAY are unset); running headless.\n");
-        else
-            std::fprintf(stderr, "zemba: this build has no window back end yet; running headless.\n");
-        headless = true;
-    }
-
     World world;
+
+    // A window with a display; offscreen GL for a screenshot without one; otherwise headless.
+    PlatformSettings settings;
+    settings.mode = PlatformMode::Headless;
+    if (!options.headless) {
+        if (Platform::HasDisplay()) {
+            settings.mode = PlatformMode::Window;
+        } else if (!options.screenshotPath.empty()) {
+            settings.mode = PlatformMode::Offscreen;
+        } else {
+            std::fprintf(stderr, "zemba: no display found (DISPLAY and WAYLAND_DISPLAY are unset); running headless.\n");
+        }
+    }
+    std::unique_ptr<Platform> platform;
+    if (settings.mode != PlatformMode::Headless) {
+        std::string error;
+        platform = Platform::CreateSdl(settings, error);
+        if (!platform && settings.mode == PlatformMode::Window && !options.screenshotPath.empty()) {
+            std::fprintf(stderr, "zemba: %s; drawing offscreen instead.\n", error.c_str());
+            settings.mode = PlatformMode::Offscreen;
+            platform = Platform::CreateSdl(settings, error);
+        }
+        if (!platform) {
+            std::fprintf(stderr, "zemba: %s; running headless.\n", error.c_str());
+            settings.mode = PlatformMode::Headless;
+        }
+    }
+    if (!platform) platform = Platform::CreateNull(settings.width, settings.height);
+
+    // Input first: the frame's finger list is up to date before any UI pointer event is heard.
+    InputSystem input;
+    world.AddSystem(&input);
+    std::unique_ptr<GlRenderer> renderer;
+    if (platform->hasGraphics()) {
+        renderer = std::make_unique<GlRenderer>();
+        world.AddSystem(renderer.get());
+    }
+    AudioSystem audio(settings.mode == PlatformMode::Window);
+    world.AddSystem(&audio);
+
     GameSetup setup;
     setup.dataDir = options.dataDir;
     setup.seed = options.seed;
@@ -72,20 +114,55 @@ int main(int argc, char** argv) {
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
 
+    FrameTimer timer;
+    RenderStats drawn;
+    long long drawCallTotal = 0;
+    RunReport::AddSection("performance", [&] {
+        nlohmann::ordered_json j = timer.Report();
+        j["platform"] = ModeName(settings.mode);
+        j["screen"] = {Screen::width(), Screen::height()};
+        const int frames = std::max(1, timer.frames());
+        j["drawCallsPerFrame"] = renderer ? static_cast<double>(drawCallTotal) / frames : 0.0;
+        j["lastFrame"] = {{"drawCalls", drawn.drawCalls}, {"triangles", drawn.triangles}, {"meshDraws", drawn.meshDraws},
+                          {"uiDraws", drawn.uiDraws}, {"shaderErrors", drawn.shaderErrors}};
+        return j;
+    });
+    RunReport::AddSection("haptics", [] {
+        return nlohmann::ordered_json{{"light", Haptics::Count(HapticImpact::Light)},
+                                      {"medium", Haptics::Count(HapticImpact::Medium)},
+                                      {"heavy", Haptics::Count(HapticImpact::Heavy)}};
+    });
+
     world.LoadFirstScene(firstScene);
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     for (int frame = 0; !g_quit && (options.frames < 0 || frame < options.frames); ++frame) {
+        platform->PumpEvents(input);
+        if (platform->quitRequested()) break;
+        platform->SetVSync(Application::vSyncCount());
         double dt = options.fixedDt;
-        if (dt <= 0.0) {
+        auto now = Clock::now();
+        if (!renderer && options.fixedDt <= 0.0) {
             // The null back end has no display to pace it: hold real-time runs near 60 frames a second.
-            auto target = last + std::chrono::microseconds(16667);
-            std::this_thread::sleep_until(target);
-            auto now = Clock::now();
-            dt = std::chrono::duration<double>(now - last).count();
-            last = now;
+            std::this_thread::sleep_until(last + std::chrono::microseconds(16667));
+            now = Clock::now();
         }
+        const double real = std::chrono::duration<double>(now - last).count();
+        last = now;
+        if (dt <= 0.0) dt = frame == 0 ? 1.0 / 60.0 : real;
+        if (frame > 0) timer.Add(real);
+        if (renderer && frame + 1 == options.frames && !options.screenshotPath.empty()) renderer->RequestCapture();
         world.Frame(dt);
+        if (renderer) {
+            drawn = renderer->lastFrame();
+            drawCallTotal += drawn.drawCalls;
+        }
+        platform->Present();
+    }
+    // A run stopped early (a closed window, a signal) still shows its last frame.
+    if (renderer && !options.screenshotPath.empty() && !renderer->hasCapture()) {
+        renderer->RequestCapture();
+        world.Frame(0.0);
     }
     ShutDownGame();
 
@@ -94,9 +171,17 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (!options.screenshotPath.empty()) {
-        std::fprintf(stderr, "zemba: no screenshot written to '%s': this build has no renderer yet\n",
-                     options.screenshotPath.c_str());
-        return 1;
+        if (!renderer) {
+            std::fprintf(stderr, "zemba: no screenshot written to '%s': running headless, nothing is drawn\n",
+                         options.screenshotPath.c_str());
+            return 1;
+        }
+        std::string why;
+        if (!renderer->WriteCapture(options.screenshotPath, why)) {
+            std::fprintf(stderr, "zemba: no screenshot written to '%s': %s\n", options.screenshotPath.c_str(), why.c_str());
+            return 1;
+        }
+        std::fprintf(stderr, "zemba: screenshot written to '%s'\n", options.screenshotPath.c_str());
     }
     return 0;
 }

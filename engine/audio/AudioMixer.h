@@ -1,0 +1,46 @@
+// The small software mixer: every playing source, resampled by its pitch, times its volume and the
+// listener volume, summed into interleaved stereo floats and clipped to -1..1. The audio system runs
+// it on the main thread at the end of each frame and queues the result to the SDL device, so no
+// game state is ever touched from the audio thread; without a device (headless, or a machine with no
+// sound card) it only advances the playheads by the frame's real time.
+#pragma once
+
+#include <memory>
+#include <span>
+
+#include "engine/core/World.h"
+
+namespace zemba {
+
+class AudioSource;
+
+class AudioMixer {
+public:
+    // Mixes out.size() / 2 stereo frames at AudioClip::SAMPLE_RATE and advances every source.
+    static void Mix(std::span<float> interleavedStereo);
+    // Moves every playing source on by `seconds` without producing samples.
+    static void Advance(double seconds);
+    static int playingCount();
+
+    // Called by AudioSource.
+    static void Register(AudioSource* source);
+    static void Unregister(AudioSource* source);
+};
+
+class AudioDevice;
+
+class AudioSystem final : public FrameSystem {
+public:
+    // openDevice false (headless): playheads follow real time, nothing is heard.
+    explicit AudioSystem(bool openDevice);
+    ~AudioSystem() override;
+    bool hasDevice() const { return device != nullptr; }
+    void EndOfFrame() override;
+
+private:
+    std::unique_ptr<AudioDevice> device;
+    std::vector<float> scratch;
+    double lastTime = -1.0;
+};
+
+}  // namespace zemba

@@ -1,0 +1,105 @@
+// The joystick: the knob clamped to the stick range, the output through the response curve, the
+// arrow's signed angle, and easing back to rest once the level is over.
+#include <glm/geometric.hpp>
+
+#include "engine/math/Math.h"
+#include "engine/render/Animator.h"
+#include "game/framework/GameManager.h"
+#include "game/input/JoystickManager.h"
+#include "tests/game/input/TouchFixture.h"
+
+namespace zemba::test {
+namespace {
+
+class JoystickTest : public TouchFixture {
+protected:
+    JoystickTest() {
+        game = GameObject::Create("GameManager")->AddComponent<GameManager>();
+        GameObject* root = GameObject::Create("Joystick", &canvas->transform());
+        RectTransform::Require(*root);
+        {
+            CreationBatch batch;  // the authored references are set before the joystick's creation step
+            joystick = root->AddComponent<JoystickManager>();
+            joystick->stickRange = 0.1f;
+            joystick->inputCurve = AnimationCurve::Linear(0.0f, 0.0f, 1.0f, 0.8f);
+            joystick->screenRestPosition = {0.5f, 0.15f};
+            cradle = Piece("Cradle", root->transform());
+            stick = Piece("Stick", cradle->transform());
+            arrow = Piece("Arrow", cradle->transform());
+            joystick->cradle = cradle;
+            joystick->stick = stick;
+            joystick->directionIndicator = arrow;
+        }
+        Frame();
+        Frame();
+    }
+    RectTransform* Piece(const char* name, Transform& parent) {
+        RectTransform& rt = RectTransform::Require(*GameObject::Create(name, &parent));
+        rt.SetSizeDelta({100, 100});
+        return &rt;
+    }
+    // Down at `from`, one frame to take the centre, then to `to` (screen widths).
+    void Drag(glm::vec2 from, glm::vec2 to) {
+        input.FingerDown(1, from * SCREEN_W);
+        Frame();
+        Frame();
+        input.FingerMove(1, to * SCREEN_W);
+        Frame();
+    }
+    GameManager* game = nullptr;
+    JoystickManager* joystick = nullptr;
+    RectTransform *cradle = nullptr, *stick = nullptr, *arrow = nullptr;
+};
+
+TEST_F(JoystickTest, RestsAtItsSpotWithTheArrowHidden) {
+    EXPECT_TRUE(joystick->active());
+    ExpectVec(cradle->transform().position(), {0.5f * SCREEN_W, 0.15f * SCREEN_H, 0}, "rest spot", 0.01f);
+    EXPECT_FALSE(arrow->gameObject().activeSelf());
+}
+
+TEST_F(JoystickTest, TheKnobStopsAtTheStickRangeAndTheOutputFollowsTheCurve) {
+    Drag({0.5f, 0.5f}, {0.8f, 0.5f});
+    ExpectVec(cradle->transform().position(), {0.5f * SCREEN_W, 0.5f * SCREEN_W, 0}, "base under the first touch", 0.01f);
+    ExpectVec(stick->transform().position(), {0.6f * SCREEN_W, 0.5f * SCREEN_W, 0}, "knob 0.1 screen widths right", 0.01f);
+    EXPECT_NEAR(joystick->screenDelta.x, 0.8f, 1e-4);
+    EXPECT_NEAR(joystick->screenDelta.y, 0.0f, 1e-6);
+    EXPECT_TRUE(arrow->gameObject().activeSelf());
+}
+
+TEST_F(JoystickTest, TheArrowTurnsBySignedAngleFromStraightUp) {
+    struct Case {
+        glm::vec2 drag;
+        float degrees;
+    };
+    for (const Case c : {Case{{0.3f, 0.0f}, -90.0f}, Case{{0.0f, -0.05f}, 180.0f}, Case{{-0.05f, 0.05f}, 45.0f}}) {
+        Drag({0.5f, 0.5f}, glm::vec2(0.5f) + c.drag);
+        EXPECT_NEAR(Math::DeltaAngle(arrow->localAngle(), c.degrees), 0.0f, 1e-3) << c.drag.x << ", " << c.drag.y;
+        input.FingerUp(1, (glm::vec2(0.5f) + c.drag) * SCREEN_W);
+        Frame();
+        EXPECT_EQ(joystick->screenDelta, glm::vec2(0.0f));
+        EXPECT_FALSE(arrow->gameObject().activeSelf());
+        Frame();
+    }
+}
+
+TEST_F(JoystickTest, AfterTheLevelEndsItStopsFollowingAndEasesBackToRest) {
+    game->StartGame();
+    Drag({0.5f, 0.5f}, {0.55f, 0.5f});
+    game->EndGame(false);
+    EXPECT_FALSE(joystick->active());
+    input.FingerMove(1, {0.45f * SCREEN_W, 0.5f * SCREEN_W});
+    for (int i = 0; i < 120; ++i) Frame();
+    EXPECT_EQ(joystick->screenDelta, glm::vec2(0.0f));
+    ExpectVec(stick->transform().localPosition(), {0, 0, 0}, "knob back on the base", 0.5f);
+    ExpectVec(cradle->transform().position(), {0.5f * SCREEN_W, 0.15f * SCREEN_H, 0}, "base back at rest", 0.5f);
+}
+
+TEST_F(JoystickTest, ApplyInputCurveIgnoresTinyDeflections) {
+    EXPECT_EQ(joystick->ApplyInputCurve({0.0005f, 0.0f}), glm::vec2(0.0f));
+    const glm::vec2 out = joystick->ApplyInputCurve({0.0f, 0.5f});
+    EXPECT_NEAR(out.y, 0.4f, 1e-5);
+    EXPECT_NEAR(out.x, 0.0f, 1e-6);
+}
+
+}  // namespace
+}  // namespace zemba::test
