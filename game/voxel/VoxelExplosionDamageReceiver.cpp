@@ -47,19 +47,23 @@ void VoxelExplosionDamageReceiver::Awake() {
 }
 
 void VoxelExplosionDamageReceiver::OnDestroy() {
-    if (generator) generator->VoxelColliderGeneratorInitializedEvent.Remove(this, &VoxelExplosionDamageReceiver::OnBoxesCreated);
+    if (VoxelColliderGenerator* g = generator.Get())
+        g->VoxelColliderGeneratorInitializedEvent.Remove(this, &VoxelExplosionDamageReceiver::OnBoxesCreated);
 }
 
 void VoxelExplosionDamageReceiver::OnBoxesCreated(VoxelColliderGenerator* created) {
-    boxes.clear();
-    created->gameObject().GetComponentsInChildren(boxes, /*includeInactive=*/true);
+    std::vector<BoxCollider*> found;
+    created->gameObject().GetComponentsInChildren(found, /*includeInactive=*/true);
+    boxes.assign(found.begin(), found.end());
     activeMatrices.reserve(boxes.size());
 }
 
 void VoxelExplosionDamageReceiver::TakeDamage(glm::vec3 point, float damageRatio) {
     // Switched-off boxes sit this blast out; they stay listed for when their cells come back.
     activeMatrices.clear();
-    for (const BoxCollider* box : boxes) {
+    for (const Ref<BoxCollider>& ref : boxes) {
+        const BoxCollider* box = ref.Get();
+        if (box == nullptr) continue;
         const GameObject& object = box->gameObject();
         if (!object.activeInHierarchy() || !box->enabled()) continue;
         glm::mat4 placed = object.transform().localToWorldMatrix();

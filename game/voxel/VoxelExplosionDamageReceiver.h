@@ -18,6 +18,7 @@
 #include <glm/vec3.hpp>
 
 #include "engine/core/Component.h"
+#include "engine/core/Ref.h"
 
 namespace zemba {
 
@@ -43,7 +44,7 @@ public:
     void TakeDamage(glm::vec3 point, float damageRatio);
 
     glm::vec3 lastDamagePoint() const { return referencePoint; }
-    const std::vector<BoxCollider*>& colliders() const { return boxes; }
+    int ColliderCount() const { return static_cast<int>(boxes.size()); }
 
     void Awake() override;
     void OnDestroy() override;
@@ -53,8 +54,9 @@ private:
 
     glm::vec3 referencePoint{0.0f};
     CollisionDamageReceiver* damageReceiver = nullptr;
-    VoxelColliderGenerator* generator = nullptr;
-    std::vector<BoxCollider*> boxes;
+    // The boxes live on the car body, which may go (a preview rebuilt) while this root stays.
+    Ref<VoxelColliderGenerator> generator;
+    std::vector<Ref<BoxCollider>> boxes;
     std::vector<glm::mat4> activeMatrices;  // per blast; capacity of the whole box list
 };
 

@@ -161,12 +161,23 @@ TEST_P(VoxelArenaTest, CarWithAllBoxesOffIgnoresBlastsUntilRepaired) {
     arena.Step(2);
     v.blasts->TakeDamage(blast, 10.0f);
     EXPECT_EQ(records, 0);
-    EXPECT_EQ(v.blasts->colliders().size(), 60u);  // still listed
+    EXPECT_EQ(v.blasts->ColliderCount(), 60);  // still listed
 
     v.body.manipulator->RepairVoxels(999.0f);
     arena.Step(2);
     v.blasts->TakeDamage(blast, 10.0f);
     EXPECT_EQ(records, 1);
+}
+
+TEST_P(VoxelArenaTest, BlastAfterTheBodyIsGoneMissesQuietly) {
+    VoxelCar v = SpawnVoxelCar(arena, "chassis_scout", "bumper_plow");
+    arena.Step(2);
+    int records = 0;
+    v.car.receiver->CollisionEvent.Add([&](CollisionDamage) { ++records; });
+    Object::Destroy(v.body.object);  // a preview rebuilt on a card press keeps its root
+    arena.Step(1);
+    v.blasts->TakeDamage(v.car.root->transform().position() + glm::vec3(5.0f, 0.0f, 0.0f), 10.0f);
+    EXPECT_EQ(records, 0);
 }
 
 // Two frames per step: the hit is carved and rebuilt in the first, the boxes follow in the second.
