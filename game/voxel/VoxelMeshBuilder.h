@@ -1,10 +1,9 @@
 // Draws a car body as one mesh per material group. When the VoxelStructure is initialised this
 // creates "Baked Voxel Meshes" with one child per group ("subStructure_{k}_baked", layer 12) holding a
 // MeshRenderer with its mesh and a convex MeshCollider, and one VoxelBuilder per group. Each
-// data-changed event rebuilds a group
-// off the main thread: StateFilterJob picks its alive voxels, VoxelMeshBuildJob writes a full cube
-// (24 vertices, 36 indices) per alive voxel; the result is uploaded at the end of the frame, after the
-// draw, so the jobs overlap it.
+// data-changed event rebuilds a group off the main thread: StateFilterJob picks its alive voxels,
+// VoxelMeshBuildJob writes a full cube (24 vertices, 36 indices) per alive voxel; the result is uploaded
+// at the end of the frame, after the draw, so the jobs overlap it.
 //
 // Decisions:
 // - One end-of-frame routine per builder component finishes every group's rebuild (no routine is
