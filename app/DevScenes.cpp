@@ -1,5 +1,7 @@
 #include "app/DevScenes.h"
 
+#include "app/SandboxScene.h"
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
@@ -80,6 +82,9 @@ void BuildUiTestScene() {
         UiBuilder::Panel(icons[i], root, {{0.96f, 0.9f}, {0.96f, 0.9f}, {60, 60}, {0, -static_cast<float>(i) * 74.0f}}, {1, 1, 1, 1}, icons[i]);
 }
 
-void RegisterDevScenes() { SceneManager::Register(DEV_SCENE_INDEX + 1, "ui-test", BuildUiTestScene); }
+void RegisterDevScenes() {
+    RegisterSandboxScenes(DEV_SCENE_INDEX);
+    SceneManager::Register(DEV_SCENE_INDEX + 1, "ui-test", BuildUiTestScene);
+}
 
 }  // namespace zemba

@@ -16,6 +16,9 @@
 #include "game/framework/EntryScene.h"
 #include "engine/tween/TweenEngine.h"
 #include "game/garage/GarageScene.h"
+#include "game/rendering/CurvatureRendererFeature.h"
+#include "engine/render/Material.h"
+#include "engine/render/RenderFeature.h"
 
 namespace zemba {
 
@@ -28,6 +31,13 @@ int SetUpGame(const GameSetup& setup, const std::string& scene, std::string& err
     World::Current().tweens().SetShakeSeed(seed);
 
     Physics::SetCollisionMatrix(CollisionMatrix::Load(Content::Path("data/physics_layers.json")));
+
+    // The renderer's extensions, as a renderer asset would author them: the cavity pass after the sky.
+    RendererFeatures::Clear();
+    CurvatureEffectConfiguration cavity;
+    cavity.queue = RenderPassEvent::BeforeRenderingTransparents;
+    cavity.cavityMaterial = std::getenv("ZEMBA_NO_CAVITY") ? nullptr : Material::Find("Cavity Effect");
+    RendererFeatures::Add(std::make_shared<CurvatureRendererFeature>(cavity));
 
     SceneManager::Register(0, "EntryScene", BuildEntryScene);
     SceneManager::Register(1, "Garage", BuildGarageScene);

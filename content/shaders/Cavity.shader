@@ -5,7 +5,7 @@
 @queue 2500
 @property _cavityStrength float 0.55
 @property _ridgeStrength float 0.35
-@property _cavityRadius float 1.5
+@property _cavityRadius float 1
 @property _cavityScale float 24
 @pass Cavity
 @cull off
@@ -44,7 +44,9 @@ void main() {
         fragColor = color;
         return;
     }
-    vec2 px = zemba_ScreenParams.zw * _cavityRadius;
+    // Whole texels, so the four samples sit on texel centres: an offset that rounds differently on each
+    // side would read the slope of a slanted floor as curvature.
+    vec2 px = zemba_ScreenParams.zw * max(floor(_cavityRadius + 0.5), 1.0);
     float w = InverseDepth(st);
     float sum = InverseDepth(st + vec2(px.x, 0.0)) + InverseDepth(st - vec2(px.x, 0.0)) +
                 InverseDepth(st + vec2(0.0, px.y)) + InverseDepth(st - vec2(0.0, px.y));

@@ -12,6 +12,7 @@
 @property _outlineThickness float 1.5
 @property _outlineAlpha float 1
 @property _textureScale float 1
+@property _outlineDepthBias float 0.2
 @common
 // Authored colours are sRGB; light and fog mix in linear space and the result goes back to sRGB.
 uniform vec4 _tint;
@@ -27,6 +28,7 @@ uniform vec4 _outlineColor;
 uniform float _outlineThickness;
 uniform float _outlineAlpha;
 uniform float _textureScale;
+uniform float _outlineDepthBias;  // world units the outline sits behind the surface
 uniform vec4 _zembaAmbiance_shadowColor;
 uniform vec4 _zembaAmbiance_shadeColor;
 uniform vec4 _zembaAmbiance_fogColor;
@@ -121,9 +123,11 @@ void main() {
 @cull front
 @vertex
 // The outline is the back faces pushed out along their normals by a screen-space width, so it keeps
-// its thickness at any distance.
+// its thickness at any distance, and set back from the camera a little so that back faces inside a
+// voxel body (between neighbouring cubes) stay hidden behind the front faces around them.
 void main() {
     vec4 wp = zemba_ObjectToWorld * vec4(aPosition, 1.0);
+    wp.xyz += normalize(wp.xyz - zemba_CameraPosition) * _outlineDepthBias;
     vec3 wn = normalize(mat3(zemba_ObjectToWorld) * aNormal);
     vec4 clip = zemba_MatrixVP * wp;
     vec4 clipN = zemba_MatrixVP * vec4(wn, 0.0);

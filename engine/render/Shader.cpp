@@ -1,6 +1,7 @@
 #include "engine/render/Shader.h"
 
 #include <algorithm>
+#include <deque>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -28,7 +29,7 @@ namespace {
 
 struct PropertyIds {
     std::unordered_map<std::string, int> ids;
-    std::vector<std::string> names;
+    std::deque<std::string> names;  // a deque: PropertyName's references stay valid as names are added
 };
 PropertyIds& Ids() {
     static PropertyIds p;

@@ -82,7 +82,7 @@ public:
 
     // ---- property ids: one integer per property name for the life of the process ----
     static int PropertyToID(std::string_view propertyName);
-    static const std::string& PropertyName(int id);
+    static const std::string& PropertyName(int id);  // the reference stays valid for the process
 
     // ---- global values: process-wide, kept until overwritten, read by every material ----
     static void SetGlobalFloat(int id, float value);

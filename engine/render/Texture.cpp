@@ -82,6 +82,11 @@ const Texture* Texture::Find(std::string_view textureName) {
     const auto path = std::filesystem::path(Content::Path("textures/" + std::string(textureName) + ".png"));
     std::string error;
     auto t = LoadPng(path, error);
+    if (t) {
+        // Scene textures are seen at a slant across a whole arena: mipmapped and tiled.
+        t->mipmaps = true;
+        t->wrap = TextureWrap::Repeat;
+    }
     if (!t) Debug::LogError("Texture '" + std::string(textureName) + "' cannot be read from " + path.string() + ": " + error);
     const Texture* raw = t.get();
     loaded.emplace(std::string(textureName), std::move(t));

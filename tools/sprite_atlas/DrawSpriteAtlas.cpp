@@ -199,13 +199,13 @@ void DrawAtlas(Atlas& a) {
 
 // A 4 x 4 sheet of 64-pixel floor tiles: 0 is the plain tile, 1..15 carry a small mark each.
 void DrawTiles(Image& img) {
-    const vec4 base(0.74f, 0.76f, 0.80f, 1.0f), edge(0.58f, 0.60f, 0.66f, 1.0f), mark(0.62f, 0.64f, 0.70f, 1.0f);
+    const vec4 base(0.80f, 0.80f, 0.82f, 1.0f), edge(0.68f, 0.68f, 0.72f, 1.0f), mark(0.70f, 0.70f, 0.74f, 1.0f);
     for (int i = 0; i < 16; ++i) {
         const int col = i % 4, row = i / 4;
         const vec2 lo(static_cast<float>(col * 64), static_cast<float>((3 - row) * 64)), hi = lo + vec2(64.0f);
         const vec2 c = lo + vec2(32.0f);
         Paint(img, c, Box({32, 32}, 0), edge, lo, hi);
-        Paint(img, c, Box({29, 29}, 3), base, lo, hi);
+        Paint(img, c, Box({31, 31}, 2), base, lo, hi);
         if (i == 0) continue;
         switch (i % 5) {
             case 0: Paint(img, c, Ring(12, 3), mark, lo, hi); break;

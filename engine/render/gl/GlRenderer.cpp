@@ -343,7 +343,11 @@ void GlRenderer::Impl::DrawParticles(RenderStats& stats) {
     if (!mat) return;
     const glm::vec3 right = renderingData.camera->transform().right();
     const glm::vec3 up = renderingData.camera->transform().up();
-    for (ParticleSystem* ps : GameObject::FindObjectsOfType<ParticleSystem>()) {
+    particleScratch.clear();
+    World::Current().ForEachComponent([this](Component* c) {
+        if (auto* ps = dynamic_cast<ParticleSystem*>(c)) particleScratch.push_back(ps);
+    });
+    for (ParticleSystem* ps : particleScratch) {
         if (!ps->isActiveAndEnabled() || ps->particleCount() == 0) continue;
         dynVerts.clear();
         dynIdx.clear();
@@ -365,11 +369,18 @@ void GlRenderer::Impl::DrawTrails(RenderStats& stats) {
     Material* mat = BuiltIn("Trail");
     if (!mat) return;
     const glm::vec3 camPos = renderingData.camera->transform().position();
-    for (TrailRenderer* tr : GameObject::FindObjectsOfType<TrailRenderer>()) {
+    trailScratch.clear();
+    World::Current().ForEachComponent([this](Component* c) {
+        if (auto* tr = dynamic_cast<TrailRenderer*>(c)) trailScratch.push_back(tr);
+    });
+    for (TrailRenderer* tr : trailScratch) {
         if (!tr->isActiveAndEnabled() || tr->positionCount() == 0) continue;
         // Oldest point first, then the live head at the object itself.
         const int n = tr->positionCount() + 1;
         auto at = [&](int i) { return i < tr->positionCount() ? tr->GetPosition(i) : tr->transform().position(); };
+        float length = 0.0f;
+        for (int i = 0; i + 1 < n; ++i) length += glm::distance(at(i), at(i + 1));
+        if (length < 1e-4f) continue;  // a trail standing on one spot has no ribbon yet
         dynVerts.clear();
         dynIdx.clear();
         for (int i = 0; i < n; ++i) {
@@ -496,6 +507,7 @@ void GlRenderer::Render() {
     glViewport(0, 0, w, h);
     r.DrawUi(stats);
     glBindVertexArray(0);
+    if (++r.framesDrawn % 120 == 0) r.EvictUnusedMeshes();
     glDisable(GL_BLEND);
 
     if (captureNext) {
@@ -513,6 +525,8 @@ void GlRenderer::Render() {
         for (std::size_t i = 3; i < captured.size(); i += 4) captured[i] = 255;
     }
 }
+
+void GlRenderer::Finish() { glFinish(); }
 
 bool GlRenderer::Compile(const Shader& shader, std::string& error) {
     for (int p = 0; p < static_cast<int>(shader.passes.size()); ++p)

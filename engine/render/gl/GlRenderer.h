@@ -43,6 +43,8 @@ public:
     int captureHeight() const { return capturedHeight; }
 
     const RenderStats& lastFrame() const { return stats; }
+    // Waits until the GPU has finished everything asked of it (benchmarks time whole frames with it).
+    void Finish();
 
     // Compiles every pass of `shader` now (tools, tests, a loading screen warming the cache); false with
     // the compiler's message, naming the file, the pass, the stage and the offending line.

@@ -59,6 +59,9 @@ struct GlMeshEntry {
     GLenum indexType = GL_UNSIGNED_INT;
     int indexSize = 4;
     bool valid = false;
+    // Held for renderers' meshes, so a freed mesh's address is never taken for this one's; the entry
+    // goes once nobody else holds the mesh.
+    std::shared_ptr<const Mesh> keepAlive;
 };
 
 struct GlRenderer::Impl {
@@ -106,6 +109,8 @@ struct GlRenderer::Impl {
     // Binds and draws one sub-mesh of a mesh (uploading it first when it changed); false if it cannot.
     bool DrawMesh(const Mesh* mesh, int subMesh, RenderStats& stats);
     void DestroyMeshes();
+    void EvictUnusedMeshes();
+    std::uint64_t framesDrawn = 0;
     void DrawSky(RenderStats& stats);
     void DrawParticles(RenderStats& stats);
     void DrawTrails(RenderStats& stats);
@@ -138,6 +143,8 @@ struct GlRenderer::Impl {
         glm::mat4 model;
     };
     std::vector<DrawItem> drawItems;
+    std::vector<class ParticleSystem*> particleScratch;
+    std::vector<class TrailRenderer*> trailScratch;
 
     const int skyRight = Shader::PropertyToID("_SkyRight");
     const int skyUp = Shader::PropertyToID("_SkyUp");

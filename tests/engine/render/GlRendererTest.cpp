@@ -4,12 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <span>
 
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/TrailRenderer.h"
 #include "engine/render/RenderFeature.h"
 #include "engine/render/Shader.h"
 #include "engine/render/gl/GlRenderer.h"
@@ -17,6 +23,11 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+
+// The software GL driver keeps caches for the life of the process; they are its own, not leaks of ours.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:swrast_dri.so\nleak:libLLVM\nleak:libEGL_mesa\nleak:libgallium\nleak:libglapi\nleak:libSDL2\n";
+}
 
 namespace zemba {
 namespace {
@@ -32,10 +43,9 @@ protected:
         platform = Platform::CreateSdl(s, error).release();
         if (!platform) skipReason = error;
     }
-    static void TearDownTestSuite() {
-        delete platform;
-        platform = nullptr;
-    }
+    // The context stays for the rest of the process: unloading the GL driver mid-run would leave
+    // its allocations without a module name, and no leak report could tell them from ours.
+    static void TearDownTestSuite() {}
     void SetUp() override {
         if (!platform) GTEST_SKIP() << "no GL context: " << skipReason;
         Screen::SetSize(320, 240);
@@ -147,6 +157,72 @@ TEST_F(GlRendererTest, EveryShippedShaderCompilesOnThisDriver) {
         std::string error;
         EXPECT_TRUE(renderer->Compile(*sh, error)) << error;
     }
+}
+
+TEST_F(GlRendererTest, ParticlesAndTrailsAreDrawnOneDrawEach) {
+    GameObject* cam = GameObject::Create("Camera");
+    cam->AddComponent<Camera>()->isMainCamera = true;
+    GameObject* fx = GameObject::Create("Effects");
+    fx->transform().SetPosition({0, 0, 5});
+    auto* ps = fx->AddComponent<ParticleSystem>(50);
+    ps->playOnAwake = false;
+    ps->startSpeed = 0.0f;
+    ps->Emit(10);
+    auto* trail = fx->AddComponent<TrailRenderer>();
+    trail->AddPosition({-1, 0, 5});
+    trail->AddPosition({-0.5f, 0, 5});
+    world.Frame(0.016);
+    EXPECT_EQ(renderer->lastFrame().particleDraws, 1);
+    EXPECT_EQ(renderer->lastFrame().trailDraws, 1);
+    ps->Clear();
+    trail->Clear();
+    world.Frame(0.016);
+    EXPECT_EQ(renderer->lastFrame().particleDraws, 0) << "nothing alive, nothing drawn";
+    EXPECT_EQ(renderer->lastFrame().trailDraws, 0);
+}
+
+// Front faces are clockwise on screen (the voxel rule: (b - a) x (c - a) points out of the face, toward
+// a camera that sees it); the same triangle wound the other way is culled.
+TEST_F(GlRendererTest, ClockwiseOnScreenIsTheFrontFace) {
+    const char* text = "@pass Forward\n@cull back\n@vertex\nlayout(location = 0) in vec3 aPosition;\n"
+                       "void main() { gl_Position = zemba_MatrixVP * zemba_ObjectToWorld * vec4(aPosition, 1.0); }\n"
+                       "@fragment\nuniform vec4 _tint;\nout vec4 c;\nvoid main() { c = _tint; }\n";
+    std::string error;
+    auto sh = Shader::Parse(text, "Unlit", error);
+    ASSERT_TRUE(sh) << error;
+    Material* m = Material::Create("Test/Unlit", sh.get());
+    m->SetColor("_tint", {0, 1, 0, 1});
+    Shader::SetGlobalColor("_zembaAmbiance_fogColor", {0, 0, 0, 1});
+    GameObject* cam = GameObject::Create("Camera");
+    cam->AddComponent<Camera>()->isMainCamera = true;
+    for (bool clockwise : {true, false}) {
+        const glm::vec3 a{-1, -1, 5}, b{0, 1, 5}, c{1, -1, 5};  // a -> b -> c runs clockwise on screen
+        const glm::vec3 v[3] = {a, clockwise ? b : c, clockwise ? c : b};
+        const std::uint32_t idx[3] = {0, 1, 2};
+        const VertexAttributeDescriptor layout[1] = {{VertexAttribute::Position, VertexAttributeFormat::Float32, 3, 0}};
+        auto mesh = std::make_shared<Mesh>();
+        mesh->SetVertexBufferParams(3, layout);
+        mesh->SetVertexBufferData(std::span<const glm::vec3>(v), 0, 0, 3);
+        mesh->SetIndexBufferParams(3, IndexFormat::UInt32);
+        mesh->SetIndexBufferData(std::span<const std::uint32_t>(idx), 0, 0, 3);
+        SubMeshDescriptor d;
+        d.indexCount = 3;
+        d.vertexCount = 3;
+        mesh->SetSubMesh(0, d);
+        mesh->RecalculateBounds();
+        mesh->MarkModified();
+        GameObject* go = GameObject::Create("Triangle");
+        auto* r = go->AddComponent<MeshRenderer>();
+        r->SetSharedMesh(mesh);
+        r->sharedMaterial = "Test/Unlit";
+        renderer->RequestCapture();
+        world.Frame(0.016);
+        const glm::vec4 centre = Pixel(160, 110);
+        EXPECT_EQ(centre.g > 0.5f, clockwise) << (clockwise ? "clockwise is drawn" : "counter-clockwise is culled");
+        Object::Destroy(go);
+        world.Frame(0.016);
+    }
+    Material::Destroy(m);
 }
 
 }  // namespace
