@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -29,7 +30,7 @@ public:
 
     bool Remove(ListenerId id) {
         for (auto it = entries.rbegin(); it != entries.rend(); ++it)
-            if (it->id == id && it->alive) return Kill(*it);
+            if ((*it)->id == id && (*it)->alive) return Kill(**it);
         return false;
     }
 
@@ -37,12 +38,12 @@ public:
     bool Remove(C* object, void (C::*method)(Args...)) {
         auto key = Key(method);
         for (auto it = entries.rbegin(); it != entries.rend(); ++it)
-            if (it->alive && it->object == object && it->method == key) return Kill(*it);
+            if ((*it)->alive && (*it)->object == object && (*it)->method == key) return Kill(**it);
         return false;
     }
 
     void Clear() {
-        for (auto& e : entries) e.alive = false;
+        for (auto& e : entries) e->alive = false;
         liveCount = 0;
         if (raiseDepth == 0) entries.clear();
     }
@@ -55,10 +56,10 @@ public:
         const std::size_t count = entries.size();  // handlers added during this raise wait for the next
         ++raiseDepth;
         for (std::size_t i = 0; i < count; ++i) {
-            if (!entries[i].alive) continue;
-            // Copy: the handler may add handlers, which can reallocate the vector under us.
-            Handler h = entries[i].handler;
-            h(args...);
+            // Entries live on the heap, so a handler that adds handlers (and grows the list) or removes
+            // itself keeps running safely; nothing is copied or allocated per raise.
+            Entry& e = *entries[i];
+            if (e.alive) e.handler(args...);
         }
         if (--raiseDepth == 0 && deadCount > 0) Compact();
     }
@@ -83,7 +84,7 @@ private:
 
     ListenerId Push(Handler h, const void* object, MethodKey method) {
         ListenerId id = ++nextId;
-        entries.push_back(Entry{id, std::move(h), object, std::move(method), true});
+        entries.push_back(std::make_unique<Entry>(Entry{id, std::move(h), object, std::move(method), true}));
         ++liveCount;
         return id;
     }
@@ -97,11 +98,11 @@ private:
     }
 
     void Compact() {
-        std::erase_if(entries, [](const Entry& e) { return !e.alive; });
+        std::erase_if(entries, [](const std::unique_ptr<Entry>& e) { return !e->alive; });
         deadCount = 0;
     }
 
-    std::vector<Entry> entries;
+    std::vector<std::unique_ptr<Entry>> entries;
     std::size_t liveCount = 0;
     std::size_t deadCount = 0;
     int raiseDepth = 0;

@@ -16,6 +16,10 @@ namespace {
 
 constexpr int MAX_DEPENDENCIES = 3;
 constexpr int RECORDS_PER_CHUNK = 64;
+// Records made up front: how many jobs may be in flight at once before the pool first has to grow.
+// Busy frames of a full battle stay far below it even when workers lag behind on a loaded machine.
+constexpr int INITIAL_CHUNKS = 16;
+constexpr int CHUNK_SLOTS = 256;  // chunk list capacity, so growing the pool later allocates one block
 constexpr int MAX_WORKERS = 256;
 constexpr int START_SPINS = 64;
 
@@ -77,6 +81,8 @@ JobScheduler& JobScheduler::Instance() {
 }
 
 JobScheduler::JobScheduler() : mainThread(std::this_thread::get_id()) {
+    chunks.reserve(CHUNK_SLOTS);
+    for (int i = 0; i < INITIAL_CHUNKS; ++i) Grow();
     const int hardware = static_cast<int>(std::thread::hardware_concurrency());
     workerCount = std::clamp(hardware - 1, 1, MAX_WORKERS);
 }

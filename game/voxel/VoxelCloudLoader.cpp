@@ -5,6 +5,7 @@
 #include <limits>
 #include <optional>
 
+#include "engine/core/Content.h"
 #include "engine/core/Log.h"
 #include "engine/storage/File.h"
 
@@ -163,6 +164,10 @@ std::shared_ptr<const VoxelCloudSO> VoxelCloudLoader::Load(const std::filesystem
         return nullptr;
     }
     return Parse(std::as_bytes(std::span<const char>(text->data(), text->size())), file.string());
+}
+
+std::shared_ptr<const VoxelCloudSO> VoxelCloudLoader::LoadContent(std::string_view name) {
+    return Load(Content::Path("voxels/" + std::string(name) + std::string(FILE_EXTENSION)));
 }
 
 std::string VoxelCloudLoader::Serialize(const VoxelCloudSO& cloud) {

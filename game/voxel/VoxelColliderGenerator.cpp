@@ -183,8 +183,10 @@ void VoxelColliderGenerator::OnDestroy() {
 void VoxelColliderGenerator::OnStructureInitialized(VoxelStructure* initialized) {
     const std::vector<LocalBounds> layout = CalculateLocalBounds(horizontalDivisions, verticalDivisions, boundsCoverage);
     boxes.clear();
+    colliders.clear();
     cells.clear();
     boxes.reserve(layout.size());
+    colliders.reserve(layout.size());
     cells.reserve(layout.size());
     GameObject* holder = GameObject::Create("Voxel Bounds", &transform());
     holder->transform().SetLocalPositionAndRotation(glm::vec3(0.0f), glm::identity<glm::quat>());
@@ -192,7 +194,10 @@ void VoxelColliderGenerator::OnStructureInitialized(VoxelStructure* initialized)
         GameObject* box = GameObject::Create("bounds_" + std::to_string(n), &holder->transform());
         box->transform().SetLocalPositionAndRotation(glm::vec3(0.0f), glm::identity<glm::quat>());
         box->SetLayer(BOX_LAYER);
+        auto* collider = box->AddComponent<BoxCollider>();  // unit size, centred: the transform sizes it
+        collider->SetMaterial(physicMaterial);
         boxes.push_back(&box->transform());
+        colliders.push_back(collider);
         cells.push_back(std::make_unique<BoundsCalculator>(*initialized, layout[n], *this));
     }
     initializedFrame = Time::frameCount();

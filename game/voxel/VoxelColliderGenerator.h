@@ -1,10 +1,11 @@
 // Collision boxes that follow a car's remaining voxels. A rectangle of the car's ground plane
 // (boundsCoverage, centred on the origin) is cut into (horizontalDivisions + 1) columns by
-// (verticalDivisions + 1) rows; each cell gets a box object ("bounds_{n}", layer 11) and a
-// BoundsCalculator that remembers the voxels centred strictly inside the cell and, whenever the
-// structure changes, refits the box to the footprint of the cell's alive cubes (jobs completed at the
-// end of the frame). A cell with nothing alive has its box switched off. Every box is 1 unit tall at
-// local heights 0.25 to 1.25: boxes follow the outline seen from above, not the height profile.
+// (verticalDivisions + 1) rows; each cell gets a box collider ("bounds_{n}", layer 11: a unit box that
+// its transform's scale sizes, part of the car's rigid body) and a BoundsCalculator that remembers the
+// voxels centred strictly inside the cell and, whenever the structure changes, refits the box to the
+// footprint of the cell's alive cubes (jobs completed at the end of the frame). A cell with nothing
+// alive has its box switched off. Every box is 1 unit tall at local heights 0.25 to 1.25: boxes follow
+// the outline seen from above, not the height profile.
 //
 // Decisions:
 // - The first recalculation of a cell depends on the job that fills its voxel list, so a change event
@@ -29,9 +30,11 @@
 #include "engine/jobs/JobHandle.h"
 #include "engine/jobs/NativeArray.h"
 #include "engine/jobs/NativeList.h"
+#include "engine/physics/Collider.h"
 
 namespace zemba {
 
+class BoxCollider;
 class GameObject;
 class Transform;
 class VoxelStructure;
@@ -128,7 +131,7 @@ public:
     int horizontalDivisions = 1;           // columns = this + 1
     int verticalDivisions = 1;             // rows = this + 1
     glm::vec2 boundsCoverage{2.0f, 4.0f};  // width (local x) and length (local z), centred on the origin
-    std::string physicMaterial;            // given to every box
+    PhysicsMaterial physicMaterial;        // given to every box
     bool disableGizmos = false;            // design-time drawing only
 
     // Row-major from the rear-left cell (lowest z, then lowest x); empty when a count is not positive.
@@ -136,6 +139,7 @@ public:
 
     VoxelStructure* voxelStructure() const { return structure; }
     const std::vector<Transform*>& boundsTransforms() const { return boxes; }
+    const std::vector<BoxCollider*>& boxColliders() const { return colliders; }
     const std::vector<std::unique_ptr<BoundsCalculator>>& calculators() const { return cells; }
     bool IsIdle() const;  // no refit in flight
 
@@ -154,6 +158,7 @@ private:
 
     VoxelStructure* structure = nullptr;
     std::vector<Transform*> boxes;
+    std::vector<BoxCollider*> colliders;
     std::vector<std::unique_ptr<BoundsCalculator>> cells;
     std::uint64_t initializedFrame = 0;
     bool cellListsPending = false;

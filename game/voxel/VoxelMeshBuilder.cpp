@@ -1,13 +1,17 @@
 #include "game/voxel/VoxelMeshBuilder.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/Assert.h"
 #include "engine/core/GameObject.h"
 #include "engine/jobs/Jobs.h"
+#include "engine/physics/Collider.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/voxel/VoxelStructure.h"
 
@@ -69,12 +73,34 @@ void VoxelMeshBuildJob::Execute(int slot) {
     }
 }
 
+void HullCornersJob::Execute() {
+    const int rows = rowStarts.Length() - 1;
+    int written = 0;
+    auto outerCorners = [&](int voxel, float side) {
+        const glm::vec4 c = localPositions[voxel];
+        for (int k = 0; k < 4; ++k)
+            corners[written++] = glm::vec3(c.x + side, c.y + ((k & 1) ? P : N), c.z + ((k & 2) ? P : N));
+    };
+    for (int r = 0; r < rows; ++r) {
+        int first = rowStarts[r];
+        int last = rowStarts[r + 1] - 1;
+        while (first <= last && !voxelStates[rowVoxels[first]]) ++first;
+        while (last > first && !voxelStates[rowVoxels[last]]) --last;
+        if (first > last) continue;
+        outerCorners(rowVoxels[first], N);
+        outerCorners(rowVoxels[last], P);
+    }
+    cornerCount[0] = written;
+}
+
 // ---------------------------------------------------------------------------------------------------
 // [SECTION] VoxelBuilder
 
 VoxelMeshBuilder::VoxelBuilder::VoxelBuilder(VoxelStructure& structure, int subStructureIndex,
-                                             std::shared_ptr<Mesh> meshToBuild, VoxelMeshBuilder& holder)
+                                             std::shared_ptr<Mesh> meshToBuild, MeshCollider* colliderToBuild,
+                                             VoxelMeshBuilder& holder)
     : mesh(std::move(meshToBuild)),
+      collider(colliderToBuild),
       structureData(&structure),
       structureRef(&structure),
       groupIndex(subStructureIndex),
@@ -88,6 +114,29 @@ VoxelMeshBuilder::VoxelBuilder::VoxelBuilder(VoxelStructure& structure, int subS
     n_voxelsToBeBaked = NativeList<std::int32_t>(n);
     n_voxelVertexBuffer = NativeArray<VoxelVertexData>(CalculateVertexCount(n));
     n_voxelIndexBuffer = NativeArray<std::int32_t>(CalculateIndexCount(n));
+    if (colliderToBuild) {
+        // Rows of the group for the hull corners, found once: voxels sharing y and z, ordered by x.
+        const auto& group = structure.subStructures[static_cast<std::size_t>(groupIndex)];
+        std::vector<std::int32_t> order(group.n_indices.begin(), group.n_indices.end());
+        auto key = [&](std::int32_t v) {
+            const glm::vec4 p = structure.n_localPositions[v];
+            return std::tuple(p.y, p.z, p.x, v);
+        };
+        std::sort(order.begin(), order.end(), [&](std::int32_t a, std::int32_t b) { return key(a) < key(b); });
+        std::vector<std::int32_t> starts;
+        for (int j = 0; j < n; ++j) {
+            const glm::vec4 p = structure.n_localPositions[order[static_cast<std::size_t>(j)]];
+            const glm::vec4 q = j > 0 ? structure.n_localPositions[order[static_cast<std::size_t>(j - 1)]] : p;
+            if (j == 0 || p.y != q.y || p.z != q.z) starts.push_back(j);
+        }
+        starts.push_back(n);
+        n_rowVoxels = NativeArray<std::int32_t>(n, NativeArrayOptions::UninitializedMemory);
+        std::copy(order.begin(), order.end(), n_rowVoxels.begin());
+        n_rowStarts = NativeArray<std::int32_t>(static_cast<int>(starts.size()), NativeArrayOptions::UninitializedMemory);
+        std::copy(starts.begin(), starts.end(), n_rowStarts.begin());
+        n_hullCorners = NativeArray<glm::vec3>(8 * (n_rowStarts.Length() - 1), NativeArrayOptions::UninitializedMemory);
+        n_hullCornerCount = NativeArray<int>(1);
+    }
     // A handler capturing only `this` is copied without allocating each time the event is raised.
     dataChangedListener = structure.VoxelStructureDataChangedEvent.Add([this](VoxelStructure* s) { OnDataChanged(s); });
 }
@@ -120,6 +169,12 @@ void VoxelMeshBuilder::VoxelBuilder::Schedule() {
         VoxelMeshBuildJob{n_voxelVertexBuffer.AsSlice(), n_voxelIndexBuffer.AsSlice(), s.n_localPositions.AsReadOnly(),
                           n_voxelsToBeBaked.AsDeferredJobArray()},
         filter);
+    if (n_rowVoxels.IsCreated()) {
+        // After the build, so that it reads the flags the filter read (any later carve waits for it).
+        rebuildJobs = Jobs::Schedule(HullCornersJob{s.n_States.AsReadOnly(), s.n_localPositions.AsReadOnly(), n_rowVoxels.AsReadOnly(),
+                                                    n_rowStarts.AsReadOnly(), n_hullCorners.AsSlice(), n_hullCornerCount.AsSlice()},
+                                     rebuildJobs);
+    }
     s.AddReader(rebuildJobs);
     scheduledVersion = s.StateVersion();
     building = true;
@@ -145,6 +200,8 @@ void VoxelMeshBuilder::VoxelBuilder::FinishRebuild() {
     mesh->RecalculateBounds(MESH_UPDATE_FLAGS);
     mesh->UploadMeshData(false);  // the convex collider reads the CPU copy
     mesh->MarkModified();
+    if (MeshCollider* hull = collider.Get())
+        hull->SetMesh(std::span<const glm::vec3>(n_hullCorners.data(), static_cast<std::size_t>(n_hullCornerCount[0])));
     building = false;
     ++completedRebuilds;
     if (followUp) {
@@ -163,6 +220,12 @@ void VoxelMeshBuilder::VoxelBuilder::Dispose() {
     n_voxelsToBeBaked.Dispose();
     n_voxelVertexBuffer.Dispose();
     n_voxelIndexBuffer.Dispose();
+    if (n_rowVoxels.IsCreated()) {
+        n_rowVoxels.Dispose();
+        n_rowStarts.Dispose();
+        n_hullCorners.Dispose();
+        n_hullCornerCount.Dispose();
+    }
     disposed = true;
 }
 
@@ -215,7 +278,8 @@ void VoxelMeshBuilder::OnStructureInitialized(VoxelStructure* initialized) {
         mesh->name = group->name();
         renderer->SetSharedMesh(mesh);
         renderer->sharedMaterial = std::string(initialized->subStructures[k].material);
-        groupBuilders.push_back(std::make_unique<VoxelBuilder>(*initialized, static_cast<int>(k), mesh, *this));
+        auto* collider = group->AddComponent<MeshCollider>();
+        groupBuilders.push_back(std::make_unique<VoxelBuilder>(*initialized, static_cast<int>(k), mesh, collider, *this));
     }
     BuilderInitializedEvent.Invoke(this);
     // Never inside Initialize: the first build starts in the next routine phase.

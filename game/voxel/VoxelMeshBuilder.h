@@ -1,9 +1,9 @@
 // Draws a car body as one mesh per material group. When the VoxelStructure is initialised this
 // creates "Baked Voxel Meshes" with one child per group ("subStructure_{k}_baked", layer 12) holding a
-// MeshRenderer and its mesh, and one VoxelBuilder per group. Each data-changed event rebuilds a group
-// off the main thread: StateFilterJob picks its alive voxels, VoxelMeshBuildJob writes a full cube
-// (24 vertices, 36 indices) per alive voxel; the result is uploaded at the end of the frame, after the
-// draw, so the jobs overlap it.
+// MeshRenderer with its mesh and a convex MeshCollider, and one VoxelBuilder per group. Each
+// data-changed event rebuilds a group off the main thread: StateFilterJob picks its alive voxels,
+// VoxelMeshBuildJob writes a full cube (24 vertices, 36 indices) per alive voxel; the result is uploaded
+// at the end of the frame, after the draw, so the jobs overlap it.
 //
 // Decisions:
 // - One end-of-frame routine per builder component finishes every group's rebuild (no routine is
@@ -15,6 +15,9 @@
 //   its filter was scheduled, one more rebuild follows the current one, so a late change is drawn one
 //   rebuild later and never lost.
 // - Front faces are wound clockwise seen from outside: (b - a) x (c - a) is the outward normal.
+// - The convex collider is given only the corners that can be on the hull (HullCornersJob, a third
+//   job after the build): the same hull as from the mesh's vertices, from about a tenth of the points
+//   for a car part, which is what the hull's rebuild cost grows with.
 #pragma once
 
 #include <array>
@@ -36,6 +39,7 @@
 namespace zemba {
 
 class GameObject;
+class MeshCollider;
 class MeshRenderer;
 class VoxelStructure;
 
@@ -83,13 +87,27 @@ struct VoxelMeshBuildJob {
     void Execute(int slot);
 };
 
+// The corners of a group that can lie on its convex hull: for each row of the group (voxels sharing y
+// and z), the four outer corners of its first and of its last alive voxel. Every other corner of the
+// row lies on a segment between two of those, so the hull is the one of all the cubes' corners.
+struct HullCornersJob {
+    NativeSlice<const bool> voxelStates;
+    NativeSlice<const glm::vec4> localPositions;
+    NativeSlice<const std::int32_t> rowVoxels;  // the group's voxels ordered by (y, z, x)
+    NativeSlice<const std::int32_t> rowStarts;  // offsets of the rows in rowVoxels, and the end
+    NativeSlice<glm::vec3> corners;             // up to 8 per row
+    NativeSlice<int> cornerCount;               // one slot: how many corners were written
+
+    void Execute();
+};
+
 class VoxelMeshBuilder : public Component {
 public:
     // Fills one group's mesh; owns the group's work buffers.
     class VoxelBuilder {
     public:
         VoxelBuilder(VoxelStructure& structureData, int subStructureIndex, std::shared_ptr<Mesh> meshToBuild,
-                     VoxelMeshBuilder& routineHolder);
+                     MeshCollider* colliderToBuild, VoxelMeshBuilder& routineHolder);
         ~VoxelBuilder();
         VoxelBuilder(const VoxelBuilder&) = delete;
         VoxelBuilder& operator=(const VoxelBuilder&) = delete;
@@ -104,6 +122,7 @@ public:
         void Dispose();
 
         const std::shared_ptr<Mesh>& targetMesh() const { return mesh; }
+        MeshCollider* targetCollider() const { return collider.Get(); }
         int subStructureIndex() const { return groupIndex; }
         int rebuildCount() const { return completedRebuilds; }
 
@@ -112,12 +131,17 @@ public:
         void OnDataChanged(VoxelStructure* structure);
 
         std::shared_ptr<Mesh> mesh;
+        Ref<MeshCollider> collider;  // empty when the group has no physics (or its object is gone)
         VoxelStructure* structureData;
         Ref<VoxelStructure> structureRef;  // for unsubscribing when the structure may already be gone
         int groupIndex;
         NativeList<std::int32_t> n_voxelsToBeBaked;
         NativeArray<VoxelVertexData> n_voxelVertexBuffer;
         NativeArray<std::int32_t> n_voxelIndexBuffer;
+        NativeArray<std::int32_t> n_rowVoxels;  // set-up: the group ordered by rows, for the hull
+        NativeArray<std::int32_t> n_rowStarts;
+        NativeArray<glm::vec3> n_hullCorners;
+        NativeArray<int> n_hullCornerCount;
         VoxelMeshBuilder* routineHolder;
         JobHandle rebuildJobs;
         ListenerId dataChangedListener = 0;

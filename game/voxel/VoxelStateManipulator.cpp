@@ -85,6 +85,7 @@ void CarveMarkJob::Execute() {
         if (alive == 0) return;
         std::memset(within + count, 0, 8);
         // Candidates sit in runs (voxel order follows the lattice), so most 8-voxel words are empty.
+        static_assert(std::endian::native == std::endian::little, "byte k of the word is voxel v + k");
         candidates = 0;
         for (int v = 0; v < count; v += 8) {
             std::uint64_t word;

@@ -1,7 +1,6 @@
-// A whole car body from content: hit at random points until destroyed, then repaired to full, with its
-// meshes and boxes checked against the alive voxels at every step; and destroyed with every kind of job
-// still in flight. Run under the sanitizer lanes, these are where a race or a job outliving its buffers
-// would show.
+// A whole car body from content hit late in a frame, and destroyed with every kind of job still in
+// flight. Run under the sanitizer lanes, these are where a race or a job outliving its buffers would
+// show. (The hit-until-destroyed check runs on the test car in the arena: VoxelArenaTest.)
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -26,7 +25,7 @@ using test::BodySettings;
 using test::MakeBody;
 
 std::shared_ptr<const VoxelCloudSO> Content(const char* name) {
-    return VoxelCloudLoader::Load(std::string(ZEMBA_CONTENT_DIR) + "/voxels/" + name + ".zvox");
+    return VoxelCloudLoader::LoadContent(name);
 }
 
 BodySettings CarSettings() {
@@ -38,91 +37,11 @@ BodySettings CarSettings() {
     return s;
 }
 
-using Centre = std::tuple<int, int, int>;  // in 1e-4 world units, clear of the lattice's half steps
-
-Centre Key(glm::vec3 p) {
-    return {static_cast<int>(std::lround(p.x * 10000.0f)), static_cast<int>(std::lround(p.y * 10000.0f)),
-            static_cast<int>(std::lround(p.z * 10000.0f))};
-}
-
-// Every group's mesh draws exactly its alive voxels; every box covers exactly its cell's alive cubes.
-void ExpectBodyFollowsItsVoxels(const Body& body, const std::string& when) {
-    const VoxelStructure& s = *body.structure;
-    for (const auto& builder : body.builder->builders()) {
-        std::multiset<Centre> expected, drawn;
-        for (const std::int32_t v : s.subStructures[static_cast<std::size_t>(builder->subStructureIndex())].n_indices)
-            if (s.n_States[v]) expected.insert(Key(glm::vec3(s.n_localPositions[v])));
-        const Mesh& mesh = *builder->targetMesh();
-        ASSERT_EQ(mesh.indexCount(), 36 * static_cast<int>(expected.size())) << when;
-        std::vector<VoxelVertexData> vertices(static_cast<std::size_t>(mesh.vertexCount()));
-        std::memcpy(vertices.data(), mesh.GetVertexBufferData(0).data(), vertices.size() * sizeof(VoxelVertexData));
-        for (std::size_t first = 0; first < vertices.size(); first += 24) {
-            glm::vec3 sum(0.0f);
-            for (std::size_t k = 0; k < 24; ++k) sum += vertices[first + k].position;
-            drawn.insert(Key(sum / 24.0f));
-        }
-        EXPECT_EQ(drawn, expected) << when << ", group " << builder->subStructureIndex();
-    }
-    const auto& cells = body.colliders->calculators();
-    for (std::size_t n = 0; n < cells.size(); ++n) {
-        const BoundsData& cell = cells[n]->maxBounds;
-        bool any = false;
-        BoundsData fit;
-        for (int v = 0; v < s.VoxelCount(); ++v) {
-            const glm::vec4 p = s.n_localPositions[v];
-            if (!s.n_States[v] || !(cell.minX < p.x && p.x < cell.maxX && cell.minY < p.z && p.z < cell.maxY)) continue;
-            const BoundsData cube{p.x - 0.0695f, p.x + 0.0695f, p.z - 0.0695f, p.z + 0.0695f};
-            if (any) fit.Merge(cube);
-            else fit = cube;
-            any = true;
-        }
-        const GameObject& box = body.colliders->boundsTransforms()[n]->gameObject();
-        ASSERT_EQ(box.activeSelf(), any) << when << ", cell " << n;
-        if (any) {
-            EXPECT_EQ(cells[n]->calculatedBounds, fit) << when << ", cell " << n;
-        }
-    }
-}
-
 class VoxelBodyTest : public testing::TestWithParam<int> {
 protected:
     void SetUp() override { Jobs::SetWorkerCount(GetParam()); }
     World world;
 };
-
-// Two frames per step: the hit is carved and rebuilt in the first, the boxes follow in the second.
-TEST_P(VoxelBodyTest, HitUntilDestroyedThenRepairedToFull) {
-    auto chassis = Content("chassis_hauler");
-    auto bumper = Content("bumper_plow");
-    ASSERT_TRUE(chassis && bumper);
-    Body body = MakeBody({chassis, bumper}, CarSettings());
-    body.object->transform().SetPosition(glm::vec3(3.0f, 0.0f, -2.0f));
-    world.RunFrames(2, 0.02);
-    ExpectBodyFollowsItsVoxels(body, "after set-up");
-
-    RandomStream random(42);
-    float health = 100.0f;
-    int step = 0;
-    while (health > 0.0f) {
-        const float damage = random.Range(4.0f, 14.0f);
-        health -= damage;
-        const glm::vec3 hit = body.object->transform().position() +
-                              glm::vec3(random.Range(-1.6f, 1.6f), random.Range(0.0f, 1.8f), random.Range(-2.4f, 3.2f));
-        if (health > 0.0f) body.manipulator->CarveVoxels(hit, damage / 100.0f);
-        else body.manipulator->CarveAllVoxels();
-        world.RunFrames(2, 0.02);
-        ExpectBodyFollowsItsVoxels(body, "hit " + std::to_string(++step));
-        if (HasFatalFailure()) return;
-    }
-    EXPECT_EQ(test::AliveCount(*body.structure), 0);
-
-    while (test::AliveCount(*body.structure) < body.structure->VoxelCount()) {
-        body.manipulator->RepairVoxels(random.Range(0.05f, 0.25f));
-        world.RunFrames(2, 0.02);
-        ExpectBodyFollowsItsVoxels(body, "repair after step " + std::to_string(++step));
-        if (HasFatalFailure()) return;
-    }
-}
 
 TEST_P(VoxelBodyTest, LateHitWhileTheFrameReadsTheFlagsIsDrawnOneRebuildLater) {
     Body body = MakeBody({Content("chassis_brawler"), Content("bumper_spikes")}, CarSettings());
@@ -132,7 +51,7 @@ TEST_P(VoxelBodyTest, LateHitWhileTheFrameReadsTheFlagsIsDrawnOneRebuildLater) {
     body.manipulator->CarveVoxels(glm::vec3(0.5f, 0.8f, 1.6f), 0.3f);
     body.manipulator->RepairVoxels(0.1f);
     world.RunFrames(3, 0.02);
-    ExpectBodyFollowsItsVoxels(body, "after the late hit");
+    test::ExpectBodyFollowsItsVoxels(body, "after the late hit");
 }
 
 // Stands for whatever runs after the car's own end-of-frame work (a preview rebuilt on a card press):

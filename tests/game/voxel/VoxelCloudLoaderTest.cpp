@@ -120,6 +120,14 @@ TEST_F(VoxelCloudLoaderTest, MissingFileIsRejectedWithItsName) {
     EXPECT_NE(LastError().find("'/nonexistent/chassis_none.zvox' rejected: cannot be read"), std::string::npos) << LastError();
 }
 
+TEST_F(VoxelCloudLoaderTest, ContentCloudsLoadByName) {
+    const auto scout = VoxelCloudLoader::LoadContent("chassis_scout");
+    ASSERT_NE(scout, nullptr);
+    EXPECT_EQ(scout->name, "chassis_scout");
+    EXPECT_EQ(VoxelCloudLoader::LoadContent("chassis_none"), nullptr);
+    EXPECT_NE(LastError().find("voxels/chassis_none.zvox' rejected: cannot be read"), std::string::npos) << LastError();
+}
+
 TEST_F(VoxelCloudLoaderTest, UnsoundCloudIsNotSaved) {
     VoxelCloudSO cloud = SampleCloud();
     cloud.subClouds[0].indices.push_back(9);

@@ -26,7 +26,7 @@ using test::MakeCloud;
 std::vector<VoxelVertexData> Vertices(const Mesh& mesh) {
     std::vector<VoxelVertexData> out(static_cast<std::size_t>(mesh.vertexCount()));
     const auto bytes = mesh.GetVertexBufferData(0);
-    std::memcpy(out.data(), bytes.data(), out.size() * sizeof(VoxelVertexData));
+    if (!out.empty()) std::memcpy(out.data(), bytes.data(), out.size() * sizeof(VoxelVertexData));
     return out;
 }
 

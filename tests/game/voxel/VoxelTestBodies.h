@@ -1,15 +1,23 @@
-// Small voxel bodies for the voxel tests: clouds written by hand, and a car body object carrying the
-// structure, the mesh builder, the manipulator and the collider generator, in that order.
+// Small voxel bodies for the voxel tests: clouds written by hand, a car body object carrying the
+// structure, the mesh builder, the manipulator and the collider generator, in that order, and the check
+// that a body's meshes and boxes show exactly its alive voxels.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
 #include <initializer_list>
 #include <memory>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <glm/vec4.hpp>
 
 #include "engine/core/GameObject.h"
+#include "engine/physics/Collider.h"
 #include "game/voxel/VoxelCloudSO.h"
 #include "game/voxel/VoxelColliderGenerator.h"
 #include "game/voxel/VoxelMeshBuilder.h"
@@ -88,6 +96,58 @@ inline int AliveCount(const VoxelStructure& s) {
     int alive = 0;
     for (int v = 0; v < s.VoxelCount(); ++v) alive += s.n_States[v] ? 1 : 0;
     return alive;
+}
+
+using Centre = std::tuple<int, int, int>;  // in 1e-4 world units, clear of the lattice's half steps
+inline Centre Key(glm::vec3 p) {
+    return {static_cast<int>(std::lround(p.x * 10000.0f)), static_cast<int>(std::lround(p.y * 10000.0f)),
+            static_cast<int>(std::lround(p.z * 10000.0f))};
+}
+
+// Every group's mesh draws exactly its alive voxels; every box covers exactly its cell's alive cubes,
+// as its transform and as the collider the physics world sees.
+inline void ExpectBodyFollowsItsVoxels(const test::Body& body, const std::string& when) {
+    const VoxelStructure& s = *body.structure;
+    for (const auto& builder : body.builder->builders()) {
+        std::multiset<Centre> expected, drawn;
+        for (const std::int32_t v : s.subStructures[static_cast<std::size_t>(builder->subStructureIndex())].n_indices)
+            if (s.n_States[v]) expected.insert(Key(glm::vec3(s.n_localPositions[v])));
+        const Mesh& mesh = *builder->targetMesh();
+        ASSERT_EQ(mesh.indexCount(), 36 * static_cast<int>(expected.size())) << when;
+        std::vector<VoxelVertexData> vertices(static_cast<std::size_t>(mesh.vertexCount()));
+        if (!vertices.empty())
+            std::memcpy(vertices.data(), mesh.GetVertexBufferData(0).data(), vertices.size() * sizeof(VoxelVertexData));
+        for (std::size_t first = 0; first < vertices.size(); first += 24) {
+            glm::vec3 sum(0.0f);
+            for (std::size_t k = 0; k < 24; ++k) sum += vertices[first + k].position;
+            drawn.insert(Key(sum / 24.0f));
+        }
+        EXPECT_EQ(drawn, expected) << when << ", group " << builder->subStructureIndex();
+    }
+    const auto& cells = body.colliders->calculators();
+    for (std::size_t n = 0; n < cells.size(); ++n) {
+        const BoundsData& cell = cells[n]->maxBounds;
+        bool any = false;
+        BoundsData fit;
+        for (int v = 0; v < s.VoxelCount(); ++v) {
+            const glm::vec4 p = s.n_localPositions[v];
+            if (!s.n_States[v] || !(cell.minX < p.x && p.x < cell.maxX && cell.minY < p.z && p.z < cell.maxY)) continue;
+            const BoundsData cube{p.x - 0.0695f, p.x + 0.0695f, p.z - 0.0695f, p.z + 0.0695f};
+            if (any) fit.Merge(cube);
+            else fit = cube;
+            any = true;
+        }
+        const BoxCollider& box = *body.colliders->boxColliders()[n];
+        ASSERT_EQ(box.gameObject().activeSelf(), any) << when << ", cell " << n;
+        if (!any) continue;
+        EXPECT_EQ(cells[n]->calculatedBounds, fit) << when << ", cell " << n;
+        // The car stands square to the world, so the collider's world bounds are the fitted box.
+        const Bounds world = box.bounds();
+        const glm::vec3 origin = body.object->transform().position();
+        EXPECT_NEAR(world.min.x - origin.x, fit.minX, 1e-3f) << when << ", cell " << n;
+        EXPECT_NEAR(world.max.z - origin.z, fit.maxY, 1e-3f) << when << ", cell " << n;
+        EXPECT_NEAR(world.min.y - origin.y, 0.25f, 1e-3f) << when << ", cell " << n;
+    }
 }
 
 }  // namespace zemba::test
