@@ -2,7 +2,18 @@
 // its shared material looked up by name, and every pass of the material's shader drawn with the
 // renderer's property block over the material's values. Opaque queues draw front to back (grouped by
 // material), transparent ones back to front.
+//
+// Hidden faces: a voxel body is a cube per voxel, so two touching voxels each carry a face on the
+// square between them, facing each other, that nobody can ever see. When a mesh is uploaded, such
+// pairs are left out of the GPU copy: index pairs that form a quad (two triangles sharing an edge) are
+// dropped when another quad of the same sub-mesh covers the same square facing the other way. On a
+// solid body that is most of its triangles, in both the toon and the outline pass, and the outline no
+// longer finds back faces between neighbouring cubes. Meshes without such pairs upload unchanged; the
+// CPU copy (what colliders read) is never touched.
 #include <algorithm>
+#include <cmath>
+#include <tuple>
+#include <vector>
 #include <cstddef>
 
 #include "engine/core/GameObject.h"
@@ -52,6 +63,62 @@ private:
     const MaterialPropertyBlock& block;
 };
 
+struct QuadKey {
+    std::int64_t x, y, z;  // the quad's centre, in 1/4096 units
+    int normal;            // dominant axis and sign: 1..3 positive, -1..-3 negative
+    std::uint32_t first;   // index (into the sub-mesh's indices) of its first triangle
+    bool operator<(const QuadKey& o) const { return std::tie(x, y, z, normal) < std::tie(o.x, o.y, o.z, o.normal); }
+};
+
+// Appends the sub-mesh's indices to `out` without the quads that face a twin; returns the count.
+int AppendVisible(const Mesh& m, const SubMeshDescriptor& d, std::vector<std::uint32_t>& out, std::vector<QuadKey>& keys) {
+    const int start = d.indexStart, count = d.indexCount;
+    auto index = [&](int i) { return m.GetIndex(start + i); };
+    auto pos = [&](std::uint32_t i) { return m.GetVertexPosition(static_cast<int>(i) + d.baseVertex); };
+    keys.clear();
+    bool quads = d.topology == MeshTopology::Triangles && count % 6 == 0 && count > 0;
+    for (int t = 0; quads && t < count; t += 6) {
+        const glm::vec3 a = pos(index(t)), b = pos(index(t + 1)), c = pos(index(t + 2));
+        const glm::vec3 a2 = pos(index(t + 3)), b2 = pos(index(t + 4)), c2 = pos(index(t + 5));
+        int shared = 0;
+        for (const glm::vec3& p : {a2, b2, c2}) shared += (p == a || p == b || p == c) ? 1 : 0;
+        if (shared != 2) {
+            quads = false;  // not a mesh of quads: upload as it is
+            break;
+        }
+        const glm::vec3 n = glm::cross(b - a, c - a);
+        const glm::vec3 an = glm::abs(n);
+        const int axis = an.x >= an.y && an.x >= an.z ? 0 : (an.y >= an.z ? 1 : 2);
+        const int sign = n[axis] >= 0.0f ? 1 : -1;
+        // The two shared corners count twice; for a parallelogram the mean of the six is its centre.
+        const glm::vec3 centre = (a + b + c + a2 + b2 + c2) / 6.0f;
+        keys.push_back({std::llround(centre.x * 4096.0f), std::llround(centre.y * 4096.0f), std::llround(centre.z * 4096.0f),
+                        sign * (axis + 1), static_cast<std::uint32_t>(t)});
+    }
+    const auto first = static_cast<int>(out.size());
+    if (!quads) {
+        for (int i = 0; i < count; ++i) out.push_back(index(i));
+        return count;
+    }
+    std::sort(keys.begin(), keys.end());
+    auto twin = [&](const QuadKey& k) {
+        QuadKey probe = k;
+        probe.normal = -k.normal;
+        return std::binary_search(keys.begin(), keys.end(), probe);
+    };
+    // Keys are sorted by position, not by order in the buffer; keep the buffer order for drawing.
+    static std::vector<std::uint32_t> hidden;  // main thread only; kept between uploads
+    hidden.clear();
+    for (const QuadKey& k : keys)
+        if (twin(k)) hidden.push_back(k.first);
+    std::sort(hidden.begin(), hidden.end());
+    for (int t = 0; t < count; t += 6) {
+        if (std::binary_search(hidden.begin(), hidden.end(), static_cast<std::uint32_t>(t))) continue;
+        for (int i = 0; i < 6; ++i) out.push_back(index(t + i));
+    }
+    return static_cast<int>(out.size()) - first;
+}
+
 bool Upload(GlMeshEntry& e, const Mesh& mesh) {
     if (!e.vao) {
         glGenVertexArrays(1, &e.vao);
@@ -79,12 +146,21 @@ bool Upload(GlMeshEntry& e, const Mesh& mesh) {
                               reinterpret_cast<void*>(static_cast<std::uintptr_t>(offset)));
         offset += AttributeBytes(d);
     }
+    // Indices go up as 32-bit values with the hidden faces taken out, one range per sub-mesh.
+    static std::vector<std::uint32_t> visible;
+    static std::vector<QuadKey> keys;
+    visible.clear();
+    e.ranges.clear();
+    for (int k = 0; k < source->subMeshCount(); ++k) {
+        const int first = static_cast<int>(visible.size());
+        const int n = AppendVisible(*source, source->GetSubMesh(k), visible, keys);
+        e.ranges.emplace_back(first, n);
+    }
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, e.ibo);
-    const auto indices = source->GetIndexBufferData();
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size()), indices.data(), usage);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(visible.size() * sizeof(std::uint32_t)), visible.data(), usage);
     glBindVertexArray(0);
-    e.indexType = source->indexFormat() == IndexFormat::UInt16 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
-    e.indexSize = source->indexFormat() == IndexFormat::UInt16 ? 2 : 4;
+    e.indexType = GL_UNSIGNED_INT;
+    e.indexSize = 4;
     e.valid = true;
     return true;
 }
@@ -102,16 +178,18 @@ bool GlRenderer::Impl::DrawMesh(const Mesh* mesh, int subMesh, RenderStats& stat
     }
     if (!e.valid) return false;
     const SubMeshDescriptor& d = mesh->GetSubMesh(subMesh);
-    if (d.indexCount <= 0) return false;
+    if (subMesh >= static_cast<int>(e.ranges.size())) return false;
+    const auto [rangeStart, rangeCount] = e.ranges[static_cast<std::size_t>(subMesh)];
+    if (rangeCount <= 0) return false;
     const GLenum mode = d.topology == MeshTopology::Lines ? GL_LINES : d.topology == MeshTopology::Points ? GL_POINTS : GL_TRIANGLES;
     glBindVertexArray(e.vao);
-    void* first = reinterpret_cast<void*>(static_cast<std::uintptr_t>(d.indexStart) * static_cast<std::uintptr_t>(e.indexSize));
+    void* first = reinterpret_cast<void*>(static_cast<std::uintptr_t>(rangeStart) * static_cast<std::uintptr_t>(e.indexSize));
     if (d.baseVertex != 0)
-        glDrawElementsBaseVertex(mode, d.indexCount, e.indexType, first, d.baseVertex);
+        glDrawElementsBaseVertex(mode, rangeCount, e.indexType, first, d.baseVertex);
     else
-        glDrawElements(mode, d.indexCount, e.indexType, first);
+        glDrawElements(mode, rangeCount, e.indexType, first);
     ++stats.drawCalls;
-    if (mode == GL_TRIANGLES) stats.triangles += d.indexCount / 3;
+    if (mode == GL_TRIANGLES) stats.triangles += rangeCount / 3;
     return true;
 }
 

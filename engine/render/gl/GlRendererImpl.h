@@ -62,6 +62,8 @@ struct GlMeshEntry {
     // Held for renderers' meshes, so a freed mesh's address is never taken for this one's; the entry
     // goes once nobody else holds the mesh.
     std::shared_ptr<const Mesh> keepAlive;
+    // Per sub-mesh: the index range uploaded (hidden faces taken out, see GlMeshes.cpp).
+    std::vector<std::pair<int, int>> ranges;
 };
 
 struct GlRenderer::Impl {

@@ -3,8 +3,10 @@
 // frame with the camera images, compiler messages that name the line, and frame capture.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <span>
+#include <vector>
 
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
@@ -215,6 +217,64 @@ TEST_F(GlRendererTest, ClockwiseOnScreenIsTheFrontFace) {
         world.Frame(0.016);
         const glm::vec4 centre = Pixel(160, 110);
         EXPECT_EQ(centre.g > 0.5f, clockwise) << (clockwise ? "clockwise is drawn" : "counter-clockwise is culled");
+        Object::Destroy(go);
+        world.Frame(0.016);
+    }
+    Material::Destroy(m);
+}
+
+// Two cubes that touch share a square nobody can see; the GPU copy leaves both of its faces out (the
+// CPU copy keeps them). Apart, every face is drawn.
+TEST_F(GlRendererTest, FacesBetweenTouchingCubesAreLeftOutOfTheGpuCopy) {
+    const char* text = "@pass Forward\n@cull off\n@vertex\nlayout(location = 0) in vec3 aPosition;\n"
+                       "void main() { gl_Position = zemba_MatrixVP * zemba_ObjectToWorld * vec4(aPosition, 1.0); }\n"
+                       "@fragment\nout vec4 c;\nvoid main() { c = vec4(1.0); }\n";
+    std::string error;
+    auto sh = Shader::Parse(text, "White", error);
+    ASSERT_TRUE(sh) << error;
+    Material* m = Material::Create("Test/White", sh.get());
+    GameObject::Create("Camera")->AddComponent<Camera>()->isMainCamera = true;
+    // A cube as six quads, each two triangles sharing an edge (the voxel layout).
+    auto cubes = [](std::vector<glm::vec3> centres) {
+        std::vector<glm::vec3> v;
+        std::vector<std::uint32_t> idx;
+        const glm::vec3 normals[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+        for (const glm::vec3& c : centres)
+            for (const glm::vec3& n : normals) {
+                const glm::vec3 s = std::fabs(n.y) > 0.5f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+                const glm::vec3 t = glm::cross(n, s);
+                const glm::vec3 f = c + n * 0.5f;
+                const auto base = static_cast<std::uint32_t>(v.size());
+                for (const glm::vec3& p : {f - (s + t) * 0.5f, f + (s - t) * 0.5f, f + (s + t) * 0.5f, f - (s - t) * 0.5f}) v.push_back(p);
+                idx.insert(idx.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+            }
+        const VertexAttributeDescriptor layout[1] = {{VertexAttribute::Position, VertexAttributeFormat::Float32, 3, 0}};
+        auto mesh = std::make_shared<Mesh>();
+        mesh->SetVertexBufferParams(static_cast<int>(v.size()), layout);
+        mesh->SetVertexBufferData(std::span<const glm::vec3>(v), 0, 0, static_cast<int>(v.size()));
+        mesh->SetIndexBufferParams(static_cast<int>(idx.size()), IndexFormat::UInt32);
+        mesh->SetIndexBufferData(std::span<const std::uint32_t>(idx), 0, 0, static_cast<int>(idx.size()));
+        SubMeshDescriptor d;
+        d.indexCount = static_cast<int>(idx.size());
+        d.vertexCount = static_cast<int>(v.size());
+        mesh->SetSubMesh(0, d);
+        mesh->RecalculateBounds();
+        mesh->MarkModified();
+        return mesh;
+    };
+    struct Case {
+        std::vector<glm::vec3> centres;
+        int triangles;
+    };
+    for (const Case& c : {Case{{{0, 0, 6}, {1, 0, 6}}, 20}, Case{{{0, 0, 6}, {2, 0, 6}}, 24}, Case{{{0, 0, 6}, {1, 0, 6}, {0, 1, 6}}, 28}}) {
+        GameObject* go = GameObject::Create("Cubes");
+        auto* r = go->AddComponent<MeshRenderer>();
+        r->SetSharedMesh(cubes(c.centres));
+        r->sharedMaterial = "Test/White";
+        world.Frame(0.016);
+        const RenderStats& s = renderer->lastFrame();
+        EXPECT_EQ(s.triangles - s.fullScreenDraws, c.triangles) << c.centres.size() << " cubes (the sky is one more)";
+        EXPECT_EQ(r->sharedMesh()->indexCount(), static_cast<int>(c.centres.size()) * 36) << "the CPU copy keeps every face";
         Object::Destroy(go);
         world.Frame(0.016);
     }
