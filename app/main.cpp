@@ -65,8 +65,12 @@ int main(int argc, char** argv) {
     // A window with a display; offscreen GL for a screenshot without one; otherwise headless.
     PlatformSettings settings;
     settings.mode = PlatformMode::Headless;
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    const bool askedOffscreen = driver && std::string(driver) == "offscreen";
     if (!options.headless) {
-        if (Platform::HasDisplay()) {
+        if (askedOffscreen) {
+            settings.mode = PlatformMode::Offscreen;  // drawn, timed and captured, never shown
+        } else if (Platform::HasDisplay()) {
             settings.mode = PlatformMode::Window;
         } else if (!options.screenshotPath.empty()) {
             settings.mode = PlatformMode::Offscreen;
