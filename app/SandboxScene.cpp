@@ -297,16 +297,6 @@ std::shared_ptr<const VoxelCloudSO> Cloud(const std::string& name) {
     return VoxelCloudLoader::Load(Content::Path("voxels/" + name + ".zvox"));
 }
 
-void Configure(Axle& axle, const VehicleTuning::AxleTuning& a) {
-    axle.canSteer = a.canSteer;
-    axle.canMotor = a.canMotor;
-    axle.canBrake = a.canBrake;
-    axle.dynamicSlip = a.dynamicSlip;
-    axle.dynamicStiffness = a.dynamicStiffness;
-    axle.maxRPM = a.maxRPM;
-    axle.stiffness.smoothing = a.stiffnessSmoothing;
-}
-
 // The sandbox's car: the test car's physics (content/tuning/test_car.json) with a voxel body and
 // wheel visuals.
 GameObject* BuildCar(const VehicleTuning& t, const std::string& name, glm::vec3 position, float yaw, const std::string& chassis,
@@ -318,28 +308,11 @@ GameObject* BuildCar(const VehicleTuning& t, const std::string& name, glm::vec3 
     root->SetLayer(layer);
     root->transform().SetPositionAndRotation(position + glm::vec3(0, rest + 0.01f, 0), Math::AngleAxis(yaw, Math::WORLD_UP));
     CreationBatch batch;  // every creation step runs once the car's tree is complete
-    auto* rb = root->AddComponent<Rigidbody>();
-    rb->SetMass(t.body.mass);
-    rb->drag = t.body.drag;
-    rb->angularDrag = t.body.angularDrag;
-    rb->interpolation = RigidbodyInterpolation::Interpolate;
+    t.ApplyBody(*root->AddComponent<Rigidbody>());
     root->AddComponent<CollisionDamageReceiver>();
     root->AddComponent<VehicleUnit>();
     auto* gen = root->AddComponent<CollisionDamageGenerator>();
-    const auto& d = t.damage;
-    gen->maxDamage = d.maxDamage;
-    gen->speedUpperLimit = d.speedUpperLimit;
-    gen->minimumImpactDirection = d.minimumImpactDirection;
-    gen->minimumImpactSpeed = d.minimumImpactSpeed;
-    gen->directionWeight = d.directionWeight;
-    gen->speedWeight = d.speedWeight;
-    gen->speedCurve = d.speedCurve;
-    gen->directionCurve = d.directionCurve;
-    gen->finalCurve = d.finalCurve;
-    auto* adder = root->AddComponent<CollisionForceAdder>();
-    adder->minimumDamage = d.minimumDamage;
-    adder->forceLimits = d.forceLimits;
-    adder->forceCurve = d.forceCurve;
+    t.ApplyDamage(*gen, *root->AddComponent<CollisionForceAdder>());
 
     GameObject* chassisBox = GameObject::Create("Chassis", &root->transform());
     chassisBox->SetLayer(layer);
@@ -353,22 +326,15 @@ GameObject* BuildCar(const VehicleTuning& t, const std::string& name, glm::vec3 
     body->AddComponent<VoxelStateManipulator>();
     body->AddComponent<BodyPaint>()->paint = paint;
 
-    const glm::vec3 mounts[4] = {{-w.track, w.mountHeight, w.frontZ}, {w.track, w.mountHeight, w.frontZ},
-                                 {-w.track, w.mountHeight, w.rearZ}, {w.track, w.mountHeight, w.rearZ}};
+    const std::array<glm::vec3, 4> mounts = t.WheelMounts();
     static const std::shared_ptr<Mesh> tyre = BoxMesh({0.3f, 0.7f, 0.7f}, 1.0f);
-    WheelCollider* wheels[4];
-    for (int i = 0; i < 4; ++i) {
+    std::array<WheelCollider*, 4> wheels{};
+    for (std::size_t i = 0; i < 4; ++i) {
         GameObject* go = GameObject::Create("Wheel " + std::to_string(i), &root->transform());
         go->SetLayer(layer);
         go->transform().SetLocalPosition(mounts[i]);
         auto* wc = go->AddComponent<WheelCollider>();
-        wc->radius = w.radius;
-        wc->mass = w.mass;
-        wc->suspensionDistance = w.suspensionDistance;
-        wc->suspensionSpring = JointSpring{w.spring, w.damper, w.targetPosition};
-        wc->forceAppPointDistance = w.forceAppPointDistance;
-        wc->forwardFriction = w.forwardFriction;
-        wc->sidewaysFriction = w.sidewaysFriction;
+        t.ApplyWheel(*wc);
         wheels[i] = wc;
         GameObject* visual = GameObject::Create("Tyre " + std::to_string(i), &root->transform());
         auto* r = visual->AddComponent<MeshRenderer>();
@@ -378,27 +344,7 @@ GameObject* BuildCar(const VehicleTuning& t, const std::string& name, glm::vec3 
     }
 
     auto* vc = root->AddComponent<VehicleController>();
-    const auto& c = t.controller;
-    vc->maxMotorTorque = c.maxMotorTorque;
-    vc->maxSteeringAngle = c.maxSteeringAngle;
-    vc->brakeTorque = c.brakeTorque;
-    vc->comOffset = c.comOffset;
-    vc->downforceCoeff = c.downforceCoeff;
-    vc->baseRotationTorque = c.baseRotationTorque;
-    vc->wallRotationTorque = c.wallRotationTorque;
-    vc->extraRotationCoeff = c.extraRotationCoeff;
-    vc->softCorrectionTorque = c.softCorrectionTorque;
-    vc->softCorrectionAngle = c.softCorrectionAngle;
-    vc->hardCorrectionAngle = c.hardCorrectionAngle;
-    vc->hardCorrectionDelay = c.hardCorrectionDelay;
-    vc->environmentMask = Physics::GetMask({"Default", "Environment"});
-    vc->throttle.smoothing = c.throttleSmoothing;
-    vc->heading.smoothing = c.headingSmoothing;
-    vc->axles.resize(2);
-    Configure(vc->axles[0], t.frontAxle);
-    Configure(vc->axles[1], t.rearAxle);
-    vc->axles[0].wheels = {wheels[0], wheels[1]};
-    vc->axles[1].wheels = {wheels[2], wheels[3]};
+    t.ApplyController(*vc, wheels);
 
     auto* assembly = GameObject::Create("Assembly", &root->transform())->AddComponent<SandboxCarAssembly>();
     assembly->tuning = t;

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/CollisionMatrix.h"
 #include "engine/physics/Physics.h"
@@ -15,32 +14,6 @@
 #include "game/vehicle/VehicleUnit.h"
 
 namespace zemba {
-namespace {
-
-std::uint32_t MaskOf(const std::vector<std::string>& names) {
-    const CollisionMatrix& m = Physics::collisionMatrix();
-    std::uint32_t mask = 0;
-    for (const std::string& n : names) {
-        const int layer = m.NameToLayer(n);
-        if (layer < 0)
-            Debug::LogWarning("Test car: environment layer '" + n + "' is not a named layer; left out of the mask.");
-        else
-            mask |= 1u << layer;
-    }
-    return mask;
-}
-
-void Configure(Axle& axle, const VehicleTuning::AxleTuning& a) {
-    axle.canSteer = a.canSteer;
-    axle.canMotor = a.canMotor;
-    axle.canBrake = a.canBrake;
-    axle.dynamicSlip = a.dynamicSlip;
-    axle.dynamicStiffness = a.dynamicStiffness;
-    axle.maxRPM = a.maxRPM;
-    axle.stiffness.smoothing = a.stiffnessSmoothing;
-}
-
-}  // namespace
 
 Prefab TestCarPrefab(const VehicleTuning& tuning) {
     return Prefab{"TestCar", [tuning] {
@@ -48,76 +21,28 @@ Prefab TestCarPrefab(const VehicleTuning& tuning) {
         const int layer = found >= 0 ? found : 0;
         GameObject* root = GameObject::Create("TestCar");
         root->SetLayer(layer);
-        auto* rb = root->AddComponent<Rigidbody>();
-        rb->SetMass(tuning.body.mass);
-        rb->drag = tuning.body.drag;
-        rb->angularDrag = tuning.body.angularDrag;
-        rb->interpolation = RigidbodyInterpolation::Interpolate;
+        tuning.ApplyBody(*root->AddComponent<Rigidbody>());
         root->AddComponent<CollisionDamageReceiver>();
         root->AddComponent<VehicleUnit>();
         auto* gen = root->AddComponent<CollisionDamageGenerator>();
-        const auto& d = tuning.damage;
-        gen->maxDamage = d.maxDamage;
-        gen->speedUpperLimit = d.speedUpperLimit;
-        gen->minimumImpactDirection = d.minimumImpactDirection;
-        gen->minimumImpactSpeed = d.minimumImpactSpeed;
-        gen->directionWeight = d.directionWeight;
-        gen->speedWeight = d.speedWeight;
-        gen->speedCurve = d.speedCurve;
-        gen->directionCurve = d.directionCurve;
-        gen->finalCurve = d.finalCurve;
-        auto* adder = root->AddComponent<CollisionForceAdder>();
-        adder->minimumDamage = d.minimumDamage;
-        adder->forceLimits = d.forceLimits;
-        adder->forceCurve = d.forceCurve;
+        tuning.ApplyDamage(*gen, *root->AddComponent<CollisionForceAdder>());
 
         GameObject* chassis = GameObject::Create("Chassis", &root->transform());
         chassis->SetLayer(layer);
         chassis->transform().SetLocalPosition(tuning.body.chassisCenter);
         chassis->AddComponent<BoxCollider>()->SetSize(tuning.body.chassisSize);
 
-        const auto& w = tuning.wheels;
         const char* names[4] = {"Wheel FL", "Wheel FR", "Wheel RL", "Wheel RR"};
-        const glm::vec3 mounts[4] = {{-w.track, w.mountHeight, w.frontZ}, {w.track, w.mountHeight, w.frontZ},
-                                     {-w.track, w.mountHeight, w.rearZ}, {w.track, w.mountHeight, w.rearZ}};
-        WheelCollider* wheels[4];
-        for (int i = 0; i < 4; ++i) {
+        const std::array<glm::vec3, 4> mounts = tuning.WheelMounts();
+        std::array<WheelCollider*, 4> wheels{};
+        for (std::size_t i = 0; i < 4; ++i) {
             GameObject* go = GameObject::Create(names[i], &root->transform());
             go->SetLayer(layer);
             go->transform().SetLocalPosition(mounts[i]);
-            auto* wc = go->AddComponent<WheelCollider>();
-            wc->radius = w.radius;
-            wc->mass = w.mass;
-            wc->suspensionDistance = w.suspensionDistance;
-            wc->suspensionSpring = JointSpring{w.spring, w.damper, w.targetPosition};
-            wc->forceAppPointDistance = w.forceAppPointDistance;
-            wc->forwardFriction = w.forwardFriction;
-            wc->sidewaysFriction = w.sidewaysFriction;
-            wheels[i] = wc;
+            wheels[i] = go->AddComponent<WheelCollider>();
+            tuning.ApplyWheel(*wheels[i]);
         }
-
-        auto* vc = root->AddComponent<VehicleController>();
-        const auto& c = tuning.controller;
-        vc->maxMotorTorque = c.maxMotorTorque;
-        vc->maxSteeringAngle = c.maxSteeringAngle;
-        vc->brakeTorque = c.brakeTorque;
-        vc->comOffset = c.comOffset;
-        vc->downforceCoeff = c.downforceCoeff;
-        vc->baseRotationTorque = c.baseRotationTorque;
-        vc->wallRotationTorque = c.wallRotationTorque;
-        vc->extraRotationCoeff = c.extraRotationCoeff;
-        vc->softCorrectionTorque = c.softCorrectionTorque;
-        vc->softCorrectionAngle = c.softCorrectionAngle;
-        vc->hardCorrectionAngle = c.hardCorrectionAngle;
-        vc->hardCorrectionDelay = c.hardCorrectionDelay;
-        vc->environmentMask = MaskOf(c.environmentLayers);
-        vc->throttle.smoothing = c.throttleSmoothing;
-        vc->heading.smoothing = c.headingSmoothing;
-        vc->axles.resize(2);
-        Configure(vc->axles[0], tuning.frontAxle);
-        Configure(vc->axles[1], tuning.rearAxle);
-        vc->axles[0].wheels = {wheels[0], wheels[1]};
-        vc->axles[1].wheels = {wheels[2], wheels[3]};
+        tuning.ApplyController(*root->AddComponent<VehicleController>(), wheels);
         return root;
     }};
 }

@@ -7,6 +7,12 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/physics/CollisionMatrix.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
+#include "game/vehicle/CollisionDamageGenerator.h"
+#include "game/vehicle/CollisionForceAdder.h"
+#include "game/vehicle/VehicleController.h"
 
 namespace zemba {
 namespace {
@@ -251,6 +257,100 @@ VehicleTuning VehicleTuning::FromJson(const nlohmann::json& json, std::string_vi
     d.Vector("forceLimits", t.damage.forceLimits, 0.0f);
     d.Curve("forceCurve", t.damage.forceCurve);
     return t;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// [SECTION] applying a tuning
+
+namespace {
+
+std::uint32_t MaskOf(const std::vector<std::string>& names) {
+    const CollisionMatrix& m = Physics::collisionMatrix();
+    std::uint32_t mask = 0;
+    for (const std::string& n : names) {
+        const int layer = m.NameToLayer(n);
+        if (layer < 0)
+            Debug::LogWarning("Vehicle tuning: environment layer '" + n + "' is not a named layer; left out of the mask.");
+        else
+            mask |= 1u << layer;
+    }
+    return mask;
+}
+
+void Configure(Axle& axle, const VehicleTuning::AxleTuning& a) {
+    axle.canSteer = a.canSteer;
+    axle.canMotor = a.canMotor;
+    axle.canBrake = a.canBrake;
+    axle.dynamicSlip = a.dynamicSlip;
+    axle.dynamicStiffness = a.dynamicStiffness;
+    axle.maxRPM = a.maxRPM;
+    axle.stiffness.smoothing = a.stiffnessSmoothing;
+}
+
+}  // namespace
+
+void VehicleTuning::ApplyBody(Rigidbody& rb) const {
+    rb.SetMass(body.mass);
+    rb.drag = body.drag;
+    rb.angularDrag = body.angularDrag;
+    rb.interpolation = RigidbodyInterpolation::Interpolate;
+}
+
+void VehicleTuning::ApplyDamage(CollisionDamageGenerator& gen, CollisionForceAdder& adder) const {
+    const auto& d = damage;
+    gen.maxDamage = d.maxDamage;
+    gen.speedUpperLimit = d.speedUpperLimit;
+    gen.minimumImpactDirection = d.minimumImpactDirection;
+    gen.minimumImpactSpeed = d.minimumImpactSpeed;
+    gen.directionWeight = d.directionWeight;
+    gen.speedWeight = d.speedWeight;
+    gen.speedCurve = d.speedCurve;
+    gen.directionCurve = d.directionCurve;
+    gen.finalCurve = d.finalCurve;
+    adder.minimumDamage = d.minimumDamage;
+    adder.forceLimits = d.forceLimits;
+    adder.forceCurve = d.forceCurve;
+}
+
+void VehicleTuning::ApplyWheel(WheelCollider& wc) const {
+    const auto& w = wheels;
+    wc.radius = w.radius;
+    wc.mass = w.mass;
+    wc.suspensionDistance = w.suspensionDistance;
+    wc.suspensionSpring = JointSpring{w.spring, w.damper, w.targetPosition};
+    wc.forceAppPointDistance = w.forceAppPointDistance;
+    wc.forwardFriction = w.forwardFriction;
+    wc.sidewaysFriction = w.sidewaysFriction;
+}
+
+void VehicleTuning::ApplyController(VehicleController& vc, const std::array<WheelCollider*, 4>& wheelColliders) const {
+    const auto& c = controller;
+    vc.maxMotorTorque = c.maxMotorTorque;
+    vc.maxSteeringAngle = c.maxSteeringAngle;
+    vc.brakeTorque = c.brakeTorque;
+    vc.comOffset = c.comOffset;
+    vc.downforceCoeff = c.downforceCoeff;
+    vc.baseRotationTorque = c.baseRotationTorque;
+    vc.wallRotationTorque = c.wallRotationTorque;
+    vc.extraRotationCoeff = c.extraRotationCoeff;
+    vc.softCorrectionTorque = c.softCorrectionTorque;
+    vc.softCorrectionAngle = c.softCorrectionAngle;
+    vc.hardCorrectionAngle = c.hardCorrectionAngle;
+    vc.hardCorrectionDelay = c.hardCorrectionDelay;
+    vc.environmentMask = MaskOf(c.environmentLayers);
+    vc.throttle.smoothing = c.throttleSmoothing;
+    vc.heading.smoothing = c.headingSmoothing;
+    vc.axles.resize(2);
+    Configure(vc.axles[0], frontAxle);
+    Configure(vc.axles[1], rearAxle);
+    vc.axles[0].wheels = {wheelColliders[0], wheelColliders[1]};
+    vc.axles[1].wheels = {wheelColliders[2], wheelColliders[3]};
+}
+
+std::array<glm::vec3, 4> VehicleTuning::WheelMounts() const {
+    const auto& w = wheels;
+    return {glm::vec3{-w.track, w.mountHeight, w.frontZ}, glm::vec3{w.track, w.mountHeight, w.frontZ},
+            glm::vec3{-w.track, w.mountHeight, w.rearZ}, glm::vec3{w.track, w.mountHeight, w.rearZ}};
 }
 
 }  // namespace zemba

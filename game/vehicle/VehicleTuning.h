@@ -6,6 +6,7 @@
 // Curves are arrays of keys, each [time, value] (flat tangents) or [time, value, inTangent, outTangent].
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,11 @@
 #include "engine/physics/WheelCollider.h"
 
 namespace zemba {
+
+class CollisionDamageGenerator;
+class CollisionForceAdder;
+class Rigidbody;
+class VehicleController;
 
 struct VehicleTuning {
     struct Body {
@@ -93,6 +99,16 @@ struct VehicleTuning {
 
     static VehicleTuning Load(const std::string& path);
     static VehicleTuning FromJson(const nlohmann::json& json, std::string_view fileLabel);
+
+    // ---- applying the numbers to a car's components (what every car template built in code does) ----
+    void ApplyBody(Rigidbody& body) const;
+    void ApplyDamage(CollisionDamageGenerator& generator, CollisionForceAdder& forceAdder) const;
+    void ApplyWheel(WheelCollider& wheel) const;
+    // Controller numbers, the environment mask from the named layers, and both axles with their wheels
+    // (front left, front right, rear left, rear right).
+    void ApplyController(VehicleController& controller, const std::array<WheelCollider*, 4>& wheels) const;
+    // Wheel mount points in the car's space, in the same order.
+    std::array<glm::vec3, 4> WheelMounts() const;
 };
 
 }  // namespace zemba
