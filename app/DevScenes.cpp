@@ -59,7 +59,7 @@ void BuildUiTestScene() {
 
     // A reload ring: the track, then the fill at 0.3 sweeping clockwise from the top.
     Image* track = UiBuilder::Panel("RingTrack", root, {{0.25f, 0.5f}, {0.25f, 0.5f}, {220, 220}, {0, 10}}, {0, 0, 0, 0.35f}, "circle");
-    Filled(UiBuilder::Panel("RingFill", track->transform(), RectSpec::Stretch(), GOLD, "circle"), FillMethod::Radial360,
+    Filled(UiBuilder::Panel("RingFill", track->transform(), RectLayout::Stretch(), GOLD, "circle"), FillMethod::Radial360,
            static_cast<int>(Origin360::Top), 0.3f);
     UiBuilder::Label("RingLabel", root, {{0.25f, 0.5f}, {0.25f, 0.5f}, {300, 60}, {0, -140}}, "radial 0.3", 30);
 
@@ -69,7 +69,7 @@ void BuildUiTestScene() {
     UiBuilder::Label("PanelTitle", half->transform(), {{0.5f, 1.0f}, {0.5f, 1.0f}, {360, 70}, {0, -50}}, "panel at alpha 0.5", 30);
     Image* button = UiBuilder::Panel("Button", half->transform(), {{0.5f, 0.0f}, {0.5f, 0.0f}, {240, 80}, {0, 70}}, GOLD, "panel");
     button->gameObject().AddComponent<Button>();
-    UiBuilder::Label("ButtonLabel", button->transform(), RectSpec::Stretch(), "<color=#17192a>BUTTON</color>", 34);
+    UiBuilder::Label("ButtonLabel", button->transform(), RectLayout::Stretch(), "<color=#17192a>BUTTON</color>", 34);
 
     // A health bar (horizontal fill) and the joystick's pieces.
     UiBuilder::Panel("HealthBack", root, {{0.5f, 0.0f}, {0.5f, 0.0f}, {420, 44}, {0, 80}}, {1, 1, 1, 1}, "health_bar_back");

@@ -359,7 +359,7 @@ GameObject* BuildCar(const VehicleTuning& t, const std::string& name, glm::vec3 
 void BuildHud() {
     GameObject::Create("EventSystem")->AddComponent<UiEventSystem>();
     GameObject* canvas = UiBuilder::ScreenCanvas("HudCanvas", 0);
-    Image* surface = UiBuilder::Panel("TouchSurface", canvas->transform(), RectSpec::Stretch(), {0, 0, 0, 0});
+    Image* surface = UiBuilder::Panel("TouchSurface", canvas->transform(), RectLayout::Stretch(), {0, 0, 0, 0});
     surface->gameObject().AddComponent<TouchSurface>();
     RichTextLabel* title = UiBuilder::Label("Title", canvas->transform(), {{0.0f, 1.0f}, {0.0f, 1.0f}, {640, 90}, {330, -56}},
                                             "<color=#ffd23f>SANDBOX</color>\n<size=24>drag to steer - tap a parked car to carve it</size>", 40);

@@ -20,12 +20,12 @@ void BuildLoadingScreen(SceneLoader& loader) {
     CanvasVisibilityController* visibility = canvas->AddComponent<CanvasVisibilityController>();
     visibility->startHidden = true;
     visibility->useUnscaledTime = true;  // a frozen game must not freeze the loading screen
-    UiBuilder::Panel("Background", canvas->transform(), RectSpec::Stretch(), {0.09f, 0.10f, 0.16f, 1.0f});
+    UiBuilder::Panel("Background", canvas->transform(), RectLayout::Stretch(), {0.09f, 0.10f, 0.16f, 1.0f});
     UiBuilder::Label("Title", canvas->transform(), {{0.5f, 0.5f}, {0.5f, 0.5f}, {800, 120}, {0, 80}},
                      "ZEMBA ARENA", 72, {1.0f, 0.82f, 0.25f, 1.0f});
     Image* track = UiBuilder::Panel("ProgressTrack", canvas->transform(), {{0.5f, 0.5f}, {0.5f, 0.5f}, {600, 28}, {0, -60}},
                                     {0.2f, 0.22f, 0.3f, 1.0f});
-    Image* fill = UiBuilder::Panel("ProgressFill", track->transform(), RectSpec::Stretch(), {1.0f, 0.82f, 0.25f, 1.0f});
+    Image* fill = UiBuilder::Panel("ProgressFill", track->transform(), RectLayout::Stretch(), {1.0f, 0.82f, 0.25f, 1.0f});
     fill->type = ImageType::Filled;
     fill->fillMethod = FillMethod::Horizontal;
     fill->SetFillAmount(0.0f);

@@ -15,27 +15,27 @@ GameObject* UiBuilder::ScreenCanvas(const std::string& name, int sortingOrder, T
     return go;
 }
 
-GameObject* UiBuilder::Rect(const std::string& name, Transform& parent, const RectSpec& spec) {
+GameObject* UiBuilder::Rect(const std::string& name, Transform& parent, const RectLayout& layout) {
     GameObject* go = GameObject::Create(name, &parent);
     RectTransform& r = RectTransform::Require(*go);
-    r.SetAnchors(spec.anchorMin, spec.anchorMax);
-    r.SetPivot(spec.pivot);
-    r.SetSizeDelta(spec.sizeDelta);
-    r.SetAnchoredPosition(spec.anchoredPosition);
+    r.SetAnchors(layout.anchorMin, layout.anchorMax);
+    r.SetPivot(layout.pivot);
+    r.SetSizeDelta(layout.sizeDelta);
+    r.SetAnchoredPosition(layout.anchoredPosition);
     return go;
 }
 
-Image* UiBuilder::Panel(const std::string& name, Transform& parent, const RectSpec& spec, glm::vec4 color,
+Image* UiBuilder::Panel(const std::string& name, Transform& parent, const RectLayout& layout, glm::vec4 color,
                         const std::string& sprite) {
-    Image* image = Rect(name, parent, spec)->AddComponent<Image>();
+    Image* image = Rect(name, parent, layout)->AddComponent<Image>();
     image->SetColor(color);
     if (!sprite.empty()) image->SetSprite(sprite);
     return image;
 }
 
-RichTextLabel* UiBuilder::Label(const std::string& name, Transform& parent, const RectSpec& spec, const std::string& text,
+RichTextLabel* UiBuilder::Label(const std::string& name, Transform& parent, const RectLayout& layout, const std::string& text,
                                 float fontSize, glm::vec4 color) {
-    RichTextLabel* label = Rect(name, parent, spec)->AddComponent<RichTextLabel>(text);
+    RichTextLabel* label = Rect(name, parent, layout)->AddComponent<RichTextLabel>(text);
     label->SetFontSize(fontSize);
     label->SetColor(color);
     label->alignment = TextAnchor::MiddleCenter;

@@ -16,7 +16,7 @@ namespace {
 class UiDrawListTest : public UiFixture {
 protected:
     Image* MakeImage(const char* name, glm::vec4 color, glm::vec2 size = {200, 100}, Transform* parent = nullptr) {
-        RectTransform* rt = MakeRect(name, parent, RectSpec{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, size});
+        RectTransform* rt = MakeRect(name, parent, RectParams{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, size});
         Image* img = rt->gameObject().AddComponent<Image>();
         img->SetColor(color);
         return img;
@@ -73,7 +73,7 @@ TEST_F(UiDrawListTest, ARadialFillSweepsFromItsOriginInItsDirection) {
 }
 
 TEST_F(UiDrawListTest, ACanvasGroupMultipliesItsAlphaIntoEverythingBelowIt) {
-    RectTransform* panel = MakeRect("Panel", RectSpec{});
+    RectTransform* panel = MakeRect("Panel", RectParams{});
     panel->gameObject().AddComponent<CanvasGroup>()->SetAlpha(0.5f);
     MakeImage("Child", {1, 0, 0, 0.8f}, {50, 50}, &panel->transform());
     list.Build(0.0f);
@@ -109,7 +109,7 @@ TEST_F(UiDrawListTest, CanvasesDrawBySortingOrderAndSiblingsInOrder) {
 
 TEST_F(UiDrawListTest, ALabelLaysOutItsCharactersAndItsInlineSprite) {
     if (!Font::Default() || !SpriteAtlas::Default()) GTEST_SKIP() << "no UI font or sprite atlas on this machine";
-    RectTransform* rt = MakeRect("Label", RectSpec{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 80}});
+    RectTransform* rt = MakeRect("Label", RectParams{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 80}});
     auto* label = rt->gameObject().AddComponent<RichTextLabel>("<color=#ffcc00>120</color> <sprite index=0>");
     label->SetFontSize(40);
     label->alignment = TextAnchor::MiddleCenter;
@@ -130,7 +130,7 @@ TEST_F(UiDrawListTest, ALabelLaysOutItsCharactersAndItsInlineSprite) {
 
 TEST_F(UiDrawListTest, LongTextWrapsAtWordsInsideItsRect) {
     if (!Font::Default()) GTEST_SKIP() << "no UI font on this machine";
-    RectTransform* rt = MakeRect("Label", RectSpec{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {120, 300}});
+    RectTransform* rt = MakeRect("Label", RectParams{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {120, 300}});
     auto* label = rt->gameObject().AddComponent<RichTextLabel>("one two three four");
     label->SetFontSize(30);
     list.Build(0.0f);

@@ -8,7 +8,7 @@
 namespace zemba {
 namespace {
 
-using test::RectSpec;
+using test::RectParams;
 
 class LayoutGroupTest : public test::UiFixture {
 protected:
@@ -16,11 +16,11 @@ protected:
     // children start with assorted anchors and pivots, which the group must see through.
     template <class G>
     G* MakeGroup(glm::vec2 size = {400, 100}) {
-        RectTransform* rt = MakeRect("Row", RectSpec{.size = size});
+        RectTransform* rt = MakeRect("Row", RectParams{.size = size});
         auto* g = rt->gameObject().template AddComponent<G>();
-        children[0] = MakeRect("A", &rt->transform(), RectSpec{.size = {50, 30}});
-        children[1] = MakeRect("B", &rt->transform(), RectSpec{{1, 1}, {1, 1}, {0, 0}, {7, 7}, {60, 40}});
-        children[2] = MakeRect("C", &rt->transform(), RectSpec{{0, 0}, {0, 0}, {1, 0}, {-3, 9}, {70, 20}});
+        children[0] = MakeRect("A", &rt->transform(), RectParams{.size = {50, 30}});
+        children[1] = MakeRect("B", &rt->transform(), RectParams{{1, 1}, {1, 1}, {0, 0}, {7, 7}, {60, 40}});
+        children[2] = MakeRect("C", &rt->transform(), RectParams{{0, 0}, {0, 0}, {1, 0}, {-3, 9}, {70, 20}});
         return g;
     }
     RectTransform* children[3] = {};

@@ -18,7 +18,7 @@
 namespace zemba {
 namespace {
 
-using test::RectSpec;
+using test::RectParams;
 
 // Stands for the game's TouchSurface: counts the presses it is given.
 class PressCounter : public Component, public IPointerDownHandler {
@@ -45,13 +45,13 @@ class PointerRoutingTest : public test::UiFixture {
 protected:
     PointerRoutingTest() {
         events = GameObject::Create("EventSystem")->AddComponent<UiEventSystem>();
-        RectTransform* surface = MakeRect("Surface", RectSpec{{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
+        RectTransform* surface = MakeRect("Surface", RectParams{{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
         hud.surfaceImage = surface->gameObject().AddComponent<Image>();
         hud.surfaceImage->SetColor({1, 1, 1, 0});  // invisible, still takes pointers
         hud.surface = surface->gameObject().AddComponent<PressCounter>();
-        RectTransform* panel = MakeRect("Panel", RectSpec{{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
+        RectTransform* panel = MakeRect("Panel", RectParams{{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
         hud.panelGroup = panel->gameObject().AddComponent<CanvasGroup>();
-        RectTransform* play = MakeRect("Play", &panel->transform(), RectSpec{.size = {200, 100}});
+        RectTransform* play = MakeRect("Play", &panel->transform(), RectParams{.size = {200, 100}});
         hud.buttonImage = play->gameObject().AddComponent<Image>();
         hud.button = play->gameObject().AddComponent<Button>();
         hud.button->onClick.Add([this] { ++hud.clicks; });
@@ -139,7 +139,7 @@ TEST_F(PointerRoutingTest, PressCarriesTheScreenPositionAndPointer) {
 }
 
 TEST_F(PointerRoutingTest, ElementWithoutHandlerStillConsumesThePress) {
-    RectTransform* blocker = MakeRect("Blocker", RectSpec{.size = {50, 50}});
+    RectTransform* blocker = MakeRect("Blocker", RectParams{.size = {50, 50}});
     blocker->gameObject().AddComponent<Image>();
     EXPECT_EQ(NameOf(events->PointerDown(CENTRE)), "Blocker");  // the last sibling lies on top
     EXPECT_EQ(hud.surface->downs, 0);
@@ -147,8 +147,8 @@ TEST_F(PointerRoutingTest, ElementWithoutHandlerStillConsumesThePress) {
 }
 
 TEST_F(PointerRoutingTest, LaterSiblingLiesOnTopUntilReordered) {
-    RectTransform* a = MakeRect("A", RectSpec{.size = {50, 50}});
-    RectTransform* b = MakeRect("B", RectSpec{.size = {50, 50}});
+    RectTransform* a = MakeRect("A", RectParams{.size = {50, 50}});
+    RectTransform* b = MakeRect("B", RectParams{.size = {50, 50}});
     a->gameObject().AddComponent<Image>();
     b->gameObject().AddComponent<Image>();
     auto topName = [] {
@@ -165,7 +165,7 @@ TEST_F(PointerRoutingTest, CanvasesStackBySortingOrderThenByKind) {
     auto canvasWithImage = [&](const char* name, int order, RenderMode mode) {
         Canvas* c = GameObject::Create(name)->AddComponent<Canvas>(mode);
         c->sortingOrder = order;
-        RectTransform* r = MakeRect((std::string(name) + "Image").c_str(), &c->transform(), RectSpec{.size = {20, 20}});
+        RectTransform* r = MakeRect((std::string(name) + "Image").c_str(), &c->transform(), RectParams{.size = {20, 20}});
         r->gameObject().AddComponent<Image>();
         return c;
     };

@@ -13,14 +13,14 @@ namespace zemba {
 namespace {
 
 using test::ExpectBounds;
-using test::RectSpec;
+using test::RectParams;
 
 class RectTransformTest : public test::UiFixture {};
 
 struct LayoutCase {
     const char* name;
     bool inPanel;  // under a 400 x 300 panel at the screen centre, else on the canvas itself
-    RectSpec spec;
+    RectParams params;
     glm::vec4 bounds;  // expected screen bounds: min x, min y, max x, max y
 };
 
@@ -28,8 +28,8 @@ class RectLayout : public test::UiFixture, public ::testing::WithParamInterface<
 
 TEST_P(RectLayout, LandsAtTheExpectedScreenRect) {
     const LayoutCase& c = GetParam();
-    RectTransform* panel = MakeRect("Panel", RectSpec{.size = {400, 300}});
-    RectTransform* rt = MakeRect(c.name, c.inPanel ? &panel->transform() : nullptr, c.spec);
+    RectTransform* panel = MakeRect("Panel", RectParams{.size = {400, 300}});
+    RectTransform* rt = MakeRect(c.name, c.inPanel ? &panel->transform() : nullptr, c.params);
     ExpectBounds(*rt, c.bounds, c.name);
 }
 
@@ -48,9 +48,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(RectTransformTest, ScaleFactorMakesCanvasUnitsLargerPixels) {
     canvas->SetScaleFactor(2.0f);
-    RectTransform* corner = MakeRect("Corner", RectSpec{{1, 1}, {1, 1}, {1, 1}, {0, 0}, {50, 25}});
+    RectTransform* corner = MakeRect("Corner", RectParams{{1, 1}, {1, 1}, {1, 1}, {0, 0}, {50, 25}});
     ExpectBounds(*corner, {700, 550, 800, 600}, "corner");
-    RectTransform* full = MakeRect("Full", RectSpec{{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
+    RectTransform* full = MakeRect("Full", RectParams{{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
     EXPECT_FLOAT_EQ(full->width(), 400.0f);  // canvas units
     ExpectBounds(*full, {0, 0, 800, 600}, "full");
 }
@@ -67,8 +67,8 @@ class SetSizeWithCurrentAnchors : public test::UiFixture, public ::testing::With
 
 TEST_P(SetSizeWithCurrentAnchors, SetsTheRectSizeAndKeepsTheAnchors) {
     const SizeCase& c = GetParam();
-    RectTransform* panel = MakeRect("Panel", RectSpec{.size = {400, 300}});
-    RectTransform* rt = MakeRect(c.name, &panel->transform(), RectSpec{c.anchorMin, c.anchorMax, {0.5f, 0.5f}, {0, 0}, {0, 0}});
+    RectTransform* panel = MakeRect("Panel", RectParams{.size = {400, 300}});
+    RectTransform* rt = MakeRect(c.name, &panel->transform(), RectParams{c.anchorMin, c.anchorMax, {0.5f, 0.5f}, {0, 0}, {0, 0}});
     rt->SetSizeWithCurrentAnchors(c.axis, c.size);
     EXPECT_FLOAT_EQ(c.axis == RectAxis::Vertical ? rt->height() : rt->width(), c.size) << c.name;
     EXPECT_EQ(rt->sizeDelta(), c.expectedDelta) << c.name;
@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(Axes, SetSizeWithCurrentAnchors,
                          [](const auto& tc) { return std::string(tc.param.name); });
 
 TEST_F(RectTransformTest, WorldPositionUnderAScreenCanvasIsInScreenPixels) {
-    RectTransform* rt = MakeRect("Icon", RectSpec{.anchorMin = {0, 0}, .anchorMax = {0, 0}, .size = {20, 20}});
+    RectTransform* rt = MakeRect("Icon", RectParams{.anchorMin = {0, 0}, .anchorMax = {0, 0}, .size = {20, 20}});
     rt->transform().SetPosition({100.0f, 50.0f, 0.0f});  // "place it at the screen point"
     EXPECT_EQ(rt->anchoredPosition(), glm::vec2(100, 50));  // the anchor is the bottom-left corner
     EXPECT_EQ(rt->screenPosition(), glm::vec3(100, 50, 0));
@@ -93,7 +93,7 @@ TEST_F(RectTransformTest, WorldPositionUnderAScreenCanvasIsInScreenPixels) {
 }
 
 TEST_F(RectTransformTest, AnchoredElementsFollowAScreenResize) {
-    RectTransform* rt = MakeRect("Corner", RectSpec{{1, 1}, {1, 1}, {1, 1}, {-10, -10}, {100, 50}});
+    RectTransform* rt = MakeRect("Corner", RectParams{{1, 1}, {1, 1}, {1, 1}, {-10, -10}, {100, 50}});
     Screen::SetSize(1000, 500);
     ExpectBounds(*rt, {690, 540, 790, 590}, "before the layout pass");
     Canvas::ForceUpdateCanvases();
@@ -105,17 +105,17 @@ TEST_F(RectTransformTest, AnchoredElementsFollowAScreenResize) {
 }
 
 TEST_F(RectTransformTest, ChangingAnchorsKeepsTheAnchoredPosition) {
-    RectTransform* rt = MakeRect("Box", RectSpec{.position = {-10, -10}, .size = {100, 50}});
+    RectTransform* rt = MakeRect("Box", RectParams{.position = {-10, -10}, .size = {100, 50}});
     rt->SetAnchors({1, 1}, {1, 1});
     EXPECT_EQ(rt->anchoredPosition(), glm::vec2(-10, -10));
     ExpectBounds(*rt, {740, 565, 840, 615}, "moved with its anchor");
-    RectTransform* child = MakeRect("Child", &rt->transform(), RectSpec{{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
+    RectTransform* child = MakeRect("Child", &rt->transform(), RectParams{{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
     rt->SetSizeDelta({200, 50});  // a parent resize re-lays the children at once
     ExpectBounds(*child, {690, 565, 890, 615}, "stretched child");
 }
 
 TEST_F(RectTransformTest, RotationAboutTheScreenNormalTurnsTheHitArea) {
-    RectTransform* rt = MakeRect("Arrow", RectSpec{.size = {100, 50}});
+    RectTransform* rt = MakeRect("Arrow", RectParams{.size = {100, 50}});
     EXPECT_TRUE(rt->ContainsScreenPoint({440, 300}));
     EXPECT_FALSE(rt->ContainsScreenPoint({400, 340}));
     rt->SetLocalAngle(90.0f);
@@ -132,9 +132,9 @@ TEST_F(RectTransformTest, RotationAboutTheScreenNormalTurnsTheHitArea) {
 }
 
 TEST_F(RectTransformTest, ReparentingKeepsTheScreenPositionOrTheAnchoredPosition) {
-    RectTransform* left = MakeRect("Left", RectSpec{.position = {-200, 0}, .size = {200, 200}});
-    RectTransform* right = MakeRect("Right", RectSpec{.position = {200, 0}, .size = {200, 200}});
-    RectTransform* label = MakeRect("Label", &left->transform(), RectSpec{.position = {10, 20}, .size = {40, 40}});
+    RectTransform* left = MakeRect("Left", RectParams{.position = {-200, 0}, .size = {200, 200}});
+    RectTransform* right = MakeRect("Right", RectParams{.position = {200, 0}, .size = {200, 200}});
+    RectTransform* label = MakeRect("Label", &left->transform(), RectParams{.position = {10, 20}, .size = {40, 40}});
     EXPECT_EQ(label->screenPosition(), glm::vec3(210, 320, 0));
 
     label->SetParent(&right->transform(), true);

@@ -34,7 +34,7 @@ inline void ExpectBounds(const RectTransform& rt, glm::vec4 expected, const char
     for (int i = 0; i < 4; ++i) EXPECT_NEAR(b[i], expected[i], 1e-3) << what << " bound " << i;
 }
 
-struct RectSpec {
+struct RectParams {
     glm::vec2 anchorMin{0.5f, 0.5f};
     glm::vec2 anchorMax{0.5f, 0.5f};
     glm::vec2 pivot{0.5f, 0.5f};
@@ -49,7 +49,7 @@ protected:
         canvas = GameObject::Create("Canvas")->AddComponent<Canvas>();
     }
 
-    RectTransform* MakeRect(const char* name, Transform* parent, const RectSpec& s) {
+    RectTransform* MakeRect(const char* name, Transform* parent, const RectParams& s) {
         GameObject* go = GameObject::Create(name, parent ? parent : &canvas->transform());
         auto* rt = go->AddComponent<RectTransform>();
         rt->SetAnchors(s.anchorMin, s.anchorMax);
@@ -58,7 +58,7 @@ protected:
         rt->SetAnchoredPosition(s.position);
         return rt;
     }
-    RectTransform* MakeRect(const char* name, const RectSpec& s) { return MakeRect(name, nullptr, s); }
+    RectTransform* MakeRect(const char* name, const RectParams& s) { return MakeRect(name, nullptr, s); }
 
     World world;
     Canvas* canvas = nullptr;
