@@ -9,6 +9,7 @@ PACKAGES=(
   libtbb-dev libglm-dev nlohmann-json3-dev libsqlite3-dev
   libbullet-dev libsdl2-dev libepoxy-dev libstb-dev glslang-tools
   fonts-dejavu-core
+  libegl1 libegl-mesa0 libglx-mesa0 libgl1-mesa-dri  # Mesa's software GL: windows and offscreen screenshots without a GPU
   xvfb xauth  # a real window on a machine with no display: xvfb-run -a build/app/zemba ...
 )
 
