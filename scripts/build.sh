@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # build.sh [DIR] [extra cmake args...]: configures (once) and builds into DIR (default build/).
+# ZEMBA_TARGETS="a b" builds only those targets (a CI lane builds only what it runs).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 dir="${1:-$root/build}"; shift || true
@@ -12,4 +13,6 @@ if [ ! -f "$dir/CMakeCache.txt" ]; then
 elif [ $# -gt 0 ]; then
   cmake -S "$root" -B "$dir" "$@"
 fi
-cmake --build "$dir" --parallel "$(nproc)"
+targets=()
+for t in ${ZEMBA_TARGETS:-}; do targets+=(--target "$t"); done
+cmake --build "$dir" --parallel "$(nproc)" "${targets[@]}"

@@ -20,11 +20,13 @@ ctest --test-dir "$root/build" --output-on-failure -j "$jobs" --timeout 300
 [ "$quick" -eq 1 ] && exit 0
 
 echo "== lane 2: address + undefined behaviour sanitizers"
-BUILD_TYPE=Debug "$root/scripts/build.sh" "$root/build-asan" "${strict[@]}" -DZEMBA_SANITIZE=address
+# The benchmarks are built (and so compiled) in lane 1; the sanitizer lanes build only what they run.
+BUILD_TYPE=Debug "$root/scripts/build.sh" "$root/build-asan" "${strict[@]}" -DZEMBA_SANITIZE=address -DZEMBA_BUILD_BENCH=OFF
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs" --timeout 600
 
 echo "== lane 3: thread sanitizer (plain-thread job back end)"
-BUILD_TYPE=Debug "$root/scripts/build.sh" "$root/build-tsan" "${strict[@]}" -DZEMBA_SANITIZE=thread -DZEMBA_JOBS_BACKEND=threads
+BUILD_TYPE=Debug ZEMBA_TARGETS=zemba_threaded_tests "$root/scripts/build.sh" "$root/build-tsan" "${strict[@]}" \
+  -DZEMBA_SANITIZE=thread -DZEMBA_JOBS_BACKEND=threads -DZEMBA_BUILD_BENCH=OFF
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
   ctest --test-dir "$root/build-tsan" --output-on-failure -j "$jobs" --timeout 600 -L threaded
