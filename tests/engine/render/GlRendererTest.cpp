@@ -19,8 +19,8 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/TrailRenderer.h"
 #include "engine/render/RenderFeature.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/Shader.h"
-#include "engine/render/gl/GlRenderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
@@ -47,7 +47,7 @@ protected:
     void SetUp() override {
         if (!platform) GTEST_SKIP() << "no GL context: " << skipReason;
         Screen::SetSize(320, 240);
-        renderer = std::make_unique<GlRenderer>();
+        renderer = Renderer::Create(RendererBackend::Gl);
         world.AddSystem(renderer.get());
     }
     void TearDown() override {
@@ -55,10 +55,10 @@ protected:
         RendererFeatures::Clear();
     }
     glm::vec4 Pixel(int x, int yFromBottom) const {
-        const auto& c = renderer->capture();
-        const int y = renderer->captureHeight() - 1 - yFromBottom;
-        const std::size_t o = static_cast<std::size_t>((y * renderer->captureWidth() + x) * 4);
-        return glm::vec4(c[o], c[o + 1], c[o + 2], c[o + 3]) / 255.0f;
+        const FrameCapture& c = renderer->capture();
+        const int y = c.height - 1 - yFromBottom;
+        const std::size_t o = static_cast<std::size_t>((y * c.width + x) * 4);
+        return glm::vec4(c.rgba[o], c.rgba[o + 1], c.rgba[o + 2], c.rgba[o + 3]) / 255.0f;
     }
     Image* Panel(glm::vec2 min, glm::vec2 max, glm::vec4 color, Transform* parent) {
         GameObject* go = GameObject::Create("Panel", parent);
@@ -73,7 +73,7 @@ protected:
     static inline Platform* platform = nullptr;
     static inline std::string skipReason;
     World world;
-    std::unique_ptr<GlRenderer> renderer;
+    std::unique_ptr<Renderer> renderer;
 };
 
 TEST_F(GlRendererTest, TheUiIsDrawnOverTheSceneWithItsGroupAlpha) {
@@ -86,7 +86,7 @@ TEST_F(GlRendererTest, TheUiIsDrawnOverTheSceneWithItsGroupAlpha) {
     renderer->RequestCapture();
     world.Frame(0.016);
     ASSERT_TRUE(renderer->hasCapture());
-    EXPECT_EQ(renderer->captureWidth(), 320);
+    EXPECT_EQ(renderer->capture().width, 320);
     const glm::vec4 left = Pixel(40, 120), right = Pixel(280, 120);
     EXPECT_NEAR(left.r, 1.0f, 0.01f);
     EXPECT_NEAR(left.g, 0.0f, 0.01f);
