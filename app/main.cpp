@@ -1,6 +1,6 @@
 // The game executable: reads the command line, opens the platform (a window when there is a display,
-// an offscreen GL surface for a screenshot without one, nothing with --headless), sets up the world
-// and the scenes, and runs frames.
+// an offscreen GL surface for a screenshot without one, nothing with --headless) and the renderer it
+// can carry (GL, or the null one that draws nothing), sets up the world and the scenes, and runs frames.
 #include <atomic>
 #include <chrono>
 #include <csignal>

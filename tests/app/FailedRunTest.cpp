@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -53,6 +54,8 @@ struct FailedRunCase {
     std::string says;  // the binary's one line holds this
     bool drawn;        // needs a GL context (skipped where none can be made)
 };
+
+void PrintTo(const FailedRunCase& c, std::ostream* os) { *os << c.name; }
 
 class FailedRun : public ::testing::TestWithParam<FailedRunCase> {
 protected:

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <span>
 #include <vector>
@@ -21,10 +22,12 @@
 #include "engine/render/RenderFeature.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Shader.h"
+#include "engine/render/Texture.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "tests/engine/storage/TempFolder.h"
 
 namespace zemba {
 namespace {
@@ -92,6 +95,34 @@ TEST_F(GlRendererTest, TheUiIsDrawnOverTheSceneWithItsGroupAlpha) {
     EXPECT_NEAR(left.g, 0.0f, 0.01f);
     EXPECT_NEAR(right.r, 0.5f, 0.02f) << "white at half alpha over black";
     EXPECT_GT(renderer->lastFrame().uiDraws, 0);
+}
+
+// The PNG holds exactly what was captured; a disk that fills up is reported, not passed off as written.
+TEST_F(GlRendererTest, AWrittenCaptureHoldsItsPixelsAndAFullDiskIsReported) {
+    Shader::SetGlobalColor("_zembaAmbiance_fogColor", {0.2f, 0.4f, 0.6f, 1});
+    GameObject* canvas = GameObject::Create("Canvas");
+    canvas->AddComponent<Canvas>();
+    Panel({0.25f, 0.25f}, {0.5f, 0.75f}, {1, 0.5f, 0, 1}, &canvas->transform());
+    renderer->RequestCapture();
+    world.Frame(0.016);
+    ASSERT_TRUE(renderer->hasCapture());
+    const FrameCapture& shot = renderer->capture();
+
+    test::TempFolder folder;
+    std::string error;
+    ASSERT_TRUE(renderer->WriteCapture((folder / "shot.png").string(), error)) << error;
+    std::unique_ptr<Texture> back = Texture::LoadPng(folder / "shot.png", error);
+    ASSERT_TRUE(back) << error;
+    ASSERT_EQ(back->width, shot.width);
+    ASSERT_EQ(back->height, shot.height);
+    const std::size_t row = static_cast<std::size_t>(shot.width) * 4;
+    for (int y = 0; y < shot.height; ++y)
+        ASSERT_EQ(0, std::memcmp(back->pixels.data() + (static_cast<std::size_t>(shot.height - 1 - y)) * row,
+                                 shot.rgba.data() + static_cast<std::size_t>(y) * row, row))
+            << "row " << y << " from the top";
+
+    EXPECT_FALSE(renderer->WriteCapture("/dev/full", error));
+    EXPECT_EQ(error, "write: No space left on device");
 }
 
 class RecordingPass final : public ScriptableRenderPass {
