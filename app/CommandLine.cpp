@@ -40,6 +40,13 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             out = args[++i];
             return true;
         };
+        // An empty name or path is a slip (an unset shell variable), never a request for the default:
+        // leaving the flag out asks for that.
+        auto name = [&](std::string& out, const std::string& emptyError) -> bool {
+            if (!value(out)) return false;
+            if (out.empty()) r.error = emptyError;
+            return !out.empty();
+        };
         std::string v;
         if (flag == "--headless") {
             o.headless = true;
@@ -66,13 +73,13 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             }
             o.seed = s;
         } else if (flag == "--data-dir") {
-            if (!value(o.dataDir)) return r;
+            if (!name(o.dataDir, "--data-dir needs a folder, not ''")) return r;
         } else if (flag == "--scene") {
-            if (!value(o.scene)) return r;
+            if (!name(o.scene, "unknown scene ''")) return r;
         } else if (flag == "--report") {
-            if (!value(o.reportPath)) return r;
+            if (!name(o.reportPath, "--report needs a file name, not ''")) return r;
         } else if (flag == "--screenshot") {
-            if (!value(o.screenshotPath)) return r;
+            if (!name(o.screenshotPath, "--screenshot needs a file name, not ''")) return r;
         } else {
             r.error = "unknown flag '" + flag + "'";
             return r;

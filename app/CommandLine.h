@@ -13,10 +13,10 @@ struct Options {
     int frames = -1;             // -1 = run until the window closes (or forever headless)
     double fixedDt = 0.0;        // 0 = real time
     std::optional<unsigned> seed;
-    std::string dataDir;         // empty = the user's data folder
-    std::string scene;           // build index or scene name; empty = the entry scene
-    std::string reportPath;
-    std::string screenshotPath;
+    std::string dataDir;         // empty = not given: the user's data folder
+    std::string scene;           // build index or scene name; empty = not given: the entry scene
+    std::string reportPath;      // empty = no report
+    std::string screenshotPath;  // empty = no screenshot
     bool help = false;
 };
 

@@ -1,12 +1,11 @@
 // The game executable: reads the command line, opens the platform (a window when there is a display,
-// an offscreen GL surface for a screenshot without one, nothing with --headless), sets up the world
-// and the scenes, and runs frames.
+// an offscreen GL surface for a screenshot without one, nothing with --headless) and the renderer it
+// can carry (GL, or the null one that draws nothing), sets up the world and the scenes, and runs frames.
 #include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -23,17 +22,16 @@
 #include "engine/haptics/Haptics.h"
 #include "engine/input/InputSystem.h"
 #include "engine/platform/Platform.h"
-#include "engine/render/gl/GlRenderer.h"
+#include "engine/render/Renderer.h"
+#include "engine/storage/File.h"
 
 namespace {
 
 std::atomic<bool> g_quit{false};
 void OnSignal(int) { g_quit = true; }
 
-bool WriteReport(const std::string& path, const zemba::World& world) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << zemba::RunReport::Build(world).dump(2) << '\n';
-    return static_cast<bool>(out);
+bool WriteReport(const std::string& path, const zemba::World& world, std::string& error) {
+    return zemba::File::WriteAllBytes(path, zemba::RunReport::Build(world).dump(2) + '\n', &error);
 }
 
 const char* ModeName(zemba::PlatformMode m) {
@@ -97,11 +95,8 @@ int main(int argc, char** argv) {
     // Input first: the frame's finger list is up to date before any UI pointer event is heard.
     InputSystem input;
     world.AddSystem(&input);
-    std::unique_ptr<GlRenderer> renderer;
-    if (platform->hasGraphics()) {
-        renderer = std::make_unique<GlRenderer>();
-        world.AddSystem(renderer.get());
-    }
+    std::unique_ptr<Renderer> renderer = Renderer::Create(platform->hasGraphics() ? RendererBackend::Gl : RendererBackend::Null);
+    world.AddSystem(renderer.get());
     AudioSystem audio(settings.mode == PlatformMode::Window);
     world.AddSystem(&audio);
 
@@ -126,7 +121,7 @@ int main(int argc, char** argv) {
         j["platform"] = ModeName(settings.mode);
         j["screen"] = {Screen::width(), Screen::height()};
         const int frames = std::max(1, timer.frames());
-        j["drawCallsPerFrame"] = renderer ? static_cast<double>(drawCallTotal) / frames : 0.0;
+        j["drawCallsPerFrame"] = static_cast<double>(drawCallTotal) / frames;
         j["lastFrame"] = {{"drawCalls", drawn.drawCalls}, {"triangles", drawn.triangles}, {"meshDraws", drawn.meshDraws},
                           {"uiDraws", drawn.uiDraws}, {"shaderErrors", drawn.shaderErrors}};
         return j;
@@ -146,11 +141,11 @@ int main(int argc, char** argv) {
         platform->SetVSync(Application::vSyncCount());
         double dt = options.fixedDt;
         auto now = Clock::now();
-        if (!renderer && options.fixedDt <= 0.0) {
-            // The null back end has no display to pace it: hold real-time runs near 60 frames a second.
+        if (!platform->hasGraphics() && options.fixedDt <= 0.0) {
+            // Nothing is presented, so no display paces the loop: hold real-time runs near 60 frames a second.
             std::this_thread::sleep_until(last + std::chrono::microseconds(16667));
             now = Clock::now();
-        } else if (renderer && Application::targetFrameRate() > 0 && Application::targetFrameRate() < 999) {
+        } else if (platform->hasGraphics() && Application::targetFrameRate() > 0 && Application::targetFrameRate() < 999) {
             // A frame-rate cap the game asked for (999 means as fast as possible).
             std::this_thread::sleep_until(last + std::chrono::microseconds(1000000 / Application::targetFrameRate()));
             now = Clock::now();
@@ -159,31 +154,24 @@ int main(int argc, char** argv) {
         last = now;
         if (dt <= 0.0) dt = frame == 0 ? 1.0 / 60.0 : real;
         if (frame > 0) timer.Add(real);
-        if (renderer && frame + 1 == options.frames && !options.screenshotPath.empty()) renderer->RequestCapture();
+        if (frame + 1 == options.frames && !options.screenshotPath.empty()) renderer->RequestCapture();
         world.Frame(dt);
-        if (renderer) {
-            drawn = renderer->lastFrame();
-            drawCallTotal += drawn.drawCalls;
-        }
+        drawn = renderer->lastFrame();
+        drawCallTotal += drawn.drawCalls;
         platform->Present();
     }
     // A run stopped early (a closed window, a signal) still shows its last frame.
-    if (renderer && !options.screenshotPath.empty() && !renderer->hasCapture()) {
+    if (!options.screenshotPath.empty() && !renderer->hasCapture()) {
         renderer->RequestCapture();
         world.Frame(0.0);
     }
     ShutDownGame();
 
-    if (!options.reportPath.empty() && !WriteReport(options.reportPath, world)) {
-        std::fprintf(stderr, "zemba: could not write the report to '%s'\n", options.reportPath.c_str());
+    if (!options.reportPath.empty() && !WriteReport(options.reportPath, world, error)) {
+        std::fprintf(stderr, "zemba: could not write the report to '%s': %s\n", options.reportPath.c_str(), error.c_str());
         return 1;
     }
     if (!options.screenshotPath.empty()) {
-        if (!renderer) {
-            std::fprintf(stderr, "zemba: no screenshot written to '%s': running headless, nothing is drawn\n",
-                         options.screenshotPath.c_str());
-            return 1;
-        }
         std::string why;
         if (!renderer->WriteCapture(options.screenshotPath, why)) {
             std::fprintf(stderr, "zemba: no screenshot written to '%s': %s\n", options.screenshotPath.c_str(), why.c_str());

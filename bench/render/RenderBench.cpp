@@ -11,8 +11,8 @@
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
 #include "engine/platform/Platform.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/UiDrawList.h"
-#include "engine/render/gl/GlRenderer.h"
 
 namespace zemba {
 namespace {
@@ -32,7 +32,7 @@ struct OffscreenGame {
         }
         Screen::SetSize(1280, 720);
         world.AddSystem(&input);
-        renderer = std::make_unique<GlRenderer>();
+        renderer = Renderer::Create(RendererBackend::Gl);
         world.AddSystem(renderer.get());
         GameSetup setup;
         setup.seed = 1;
@@ -50,7 +50,7 @@ struct OffscreenGame {
     World world;
     InputSystem input;
     std::unique_ptr<Platform> platform;
-    std::unique_ptr<GlRenderer> renderer;
+    std::unique_ptr<Renderer> renderer;
     std::string error;
 };
 

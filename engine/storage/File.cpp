@@ -137,6 +137,23 @@ bool File::WriteAllTextAtomic(const std::filesystem::path& path, std::string_vie
     return true;
 }
 
+bool File::WriteAllBytes(const std::filesystem::path& path, std::string_view bytes, std::string* error) {
+    Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    if (fd.Get() < 0) {
+        SetError(error, "open", errno);
+        return false;
+    }
+    if (!WriteAll(fd.Get(), bytes)) {
+        SetError(error, "write", errno);
+        return false;
+    }
+    if (::close(fd.Release()) != 0) {
+        SetError(error, "close", errno);
+        return false;
+    }
+    return true;
+}
+
 bool File::Delete(const std::filesystem::path& path, std::string* error) {
     if (::unlink(path.c_str()) == 0 || errno == ENOENT) return true;
     SetError(error, "delete", errno);

@@ -24,6 +24,11 @@ public:
     static bool WriteAllTextAtomic(const std::filesystem::path& path, std::string_view text,
                                    std::string* error = nullptr);
 
+    // Replaces `path` with `bytes` in place, no temporary: for outputs written once at a path the user
+    // chose (a run report, a screenshot), which may be a device or a pipe. False when any byte fails to
+    // reach it (a full disk, a missing folder); what it held before may then be lost.
+    static bool WriteAllBytes(const std::filesystem::path& path, std::string_view bytes, std::string* error = nullptr);
+
     // True when the file is gone afterwards (an absent file counts as deleted).
     static bool Delete(const std::filesystem::path& path, std::string* error = nullptr);
 

@@ -39,7 +39,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, CommandLineBad,
                                            BadCase{{"--fixed-dt", "0"}, "--fixed-dt"},
                                            BadCase{{"--fixed-dt", "nan"}, "--fixed-dt"},
                                            BadCase{{"--seed", "-4"}, "--seed"},
-                                           BadCase{{"--report", "--headless"}, "--report"}));
+                                           BadCase{{"--report", "--headless"}, "--report"},
+                                           BadCase{{"--scene", ""}, "unknown scene ''"},
+                                           BadCase{{"--report", ""}, "--report"},
+                                           BadCase{{"--screenshot", ""}, "--screenshot"},
+                                           BadCase{{"--data-dir", ""}, "--data-dir"}));
 
 }  // namespace
 }  // namespace zemba

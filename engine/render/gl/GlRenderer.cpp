@@ -20,6 +20,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderFeature.h"
+#include "engine/render/RendererBackends.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TrailRenderer.h"
@@ -27,23 +28,7 @@
 #include "engine/render/gl/GlProgram.h"
 #include "engine/render/gl/GlRendererImpl.h"
 
-#if defined(__GNUC__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wcast-align"
-#pragma GCC diagnostic ignored "-Wshadow"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#endif
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb/stb_image_write.h>
-#if defined(__GNUC__)
-#pragma GCC diagnostic pop
-#endif
-
 namespace zemba {
-namespace {
-GlRenderer* g_current = nullptr;
-}  // namespace
 
 // ---------------------------------------------------------------------------------------------------
 // [SECTION] resources
@@ -473,15 +458,11 @@ void GlRenderer::Impl::DrawScene(Camera& cam, RenderStats& stats) {
 // ---------------------------------------------------------------------------------------------------
 // [SECTION] GlRenderer
 
-GlRenderer::GlRenderer() : impl(std::make_unique<Impl>()) {
-    g_current = this;
-}
+GlRenderer::GlRenderer() : impl(std::make_unique<Impl>()) {}
 
-GlRenderer::~GlRenderer() {
-    if (g_current == this) g_current = nullptr;
-}
+GlRenderer::~GlRenderer() = default;
 
-GlRenderer* GlRenderer::current() { return g_current; }
+std::unique_ptr<Renderer> detail::CreateGlRenderer() { return std::make_unique<GlRenderer>(); }
 
 void GlRenderer::Render() {
     stats = RenderStats{};
@@ -512,17 +493,18 @@ void GlRenderer::Render() {
 
     if (captureNext) {
         captureNext = false;
-        capturedWidth = w;
-        capturedHeight = h;
+        captured.width = w;
+        captured.height = h;
         std::vector<std::uint8_t> bottomUp(static_cast<std::size_t>(w * h * 4));
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glReadBuffer(GL_BACK);
         glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
-        captured.resize(bottomUp.size());
+        std::vector<std::uint8_t>& rgba = captured.rgba;
+        rgba.resize(bottomUp.size());
         const std::size_t row = static_cast<std::size_t>(w * 4);
         for (int y = 0; y < h; ++y)
-            std::memcpy(captured.data() + static_cast<std::size_t>(y) * row, bottomUp.data() + static_cast<std::size_t>(h - 1 - y) * row, row);
-        for (std::size_t i = 3; i < captured.size(); i += 4) captured[i] = 255;
+            std::memcpy(rgba.data() + static_cast<std::size_t>(y) * row, bottomUp.data() + static_cast<std::size_t>(h - 1 - y) * row, row);
+        for (std::size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
     }
 }
 
@@ -535,15 +517,11 @@ bool GlRenderer::Compile(const Shader& shader, std::string& error) {
 }
 
 bool GlRenderer::WriteCapture(const std::string& path, std::string& error) const {
-    if (captured.empty()) {
+    if (!hasCapture()) {
         error = "no frame was captured";
         return false;
     }
-    if (!stbi_write_png(path.c_str(), capturedWidth, capturedHeight, 4, captured.data(), capturedWidth * 4)) {
-        error = "cannot write " + path;
-        return false;
-    }
-    return true;
+    return WritePng(captured, path, error);
 }
 
 }  // namespace zemba

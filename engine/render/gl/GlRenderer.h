@@ -6,58 +6,46 @@
 // then copies the result to the window and draws the UI canvases over it.
 // Front faces are clockwise on screen (glFrontFace(GL_CW)): the voxel faces are built so, and the
 // camera's projection keeps a triangle's winding.
-// A GL context must be current when it is made and for its whole life.
+// A GL context must be current when it is made and for its whole life. Private to zemba_renderer:
+// everything else sees it as a Renderer.
 #pragma once
 
-#include <cstdint>
+#ifndef ZEMBA_RENDERER_PRIVATE
+#error "engine/render/gl is private to zemba_renderer: include engine/render/Renderer.h"
+#endif
+
 #include <memory>
 #include <string>
-#include <vector>
 
-#include "engine/core/World.h"
-#include "engine/render/RenderStats.h"
+#include "engine/render/Renderer.h"
 
 namespace zemba {
 
-class Shader;
-
-class GlRenderer final : public FrameSystem {
+class GlRenderer final : public Renderer {
 public:
     GlRenderer();
     ~GlRenderer() override;
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
 
-    static GlRenderer* current();
-
     void Render() override;
 
-    // The next Render keeps a copy of what it drew (the whole screen, UI included).
-    void RequestCapture() { captureNext = true; }
-    bool hasCapture() const { return !captured.empty(); }
-    // Writes the captured frame as a PNG; false with `error` set when there is none or the file fails.
-    bool WriteCapture(const std::string& path, std::string& error) const;
-    // Top row first, RGBA.
-    const std::vector<std::uint8_t>& capture() const { return captured; }
-    int captureWidth() const { return capturedWidth; }
-    int captureHeight() const { return capturedHeight; }
+    void RequestCapture() override { captureNext = true; }
+    bool hasCapture() const override { return !captured.rgba.empty(); }
+    const FrameCapture& capture() const override { return captured; }
+    bool WriteCapture(const std::string& path, std::string& error) const override;
 
-    const RenderStats& lastFrame() const { return stats; }
-    // Waits until the GPU has finished everything asked of it (benchmarks time whole frames with it).
-    void Finish();
+    const RenderStats& lastFrame() const override { return stats; }
 
-    // Compiles every pass of `shader` now (tools, tests, a loading screen warming the cache); false with
-    // the compiler's message, naming the file, the pass, the stage and the offending line.
-    bool Compile(const Shader& shader, std::string& error);
+    void Finish() override;
+    bool Compile(const Shader& shader, std::string& error) override;
 
 private:
     struct Impl;
     std::unique_ptr<Impl> impl;
     RenderStats stats;
     bool captureNext = false;
-    std::vector<std::uint8_t> captured;
-    int capturedWidth = 0;
-    int capturedHeight = 0;
+    FrameCapture captured;
 };
 
 }  // namespace zemba

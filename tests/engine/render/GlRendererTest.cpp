@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <span>
 #include <vector>
@@ -19,12 +20,14 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/TrailRenderer.h"
 #include "engine/render/RenderFeature.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/Shader.h"
-#include "engine/render/gl/GlRenderer.h"
+#include "engine/render/Texture.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "tests/engine/storage/TempFolder.h"
 
 namespace zemba {
 namespace {
@@ -47,7 +50,7 @@ protected:
     void SetUp() override {
         if (!platform) GTEST_SKIP() << "no GL context: " << skipReason;
         Screen::SetSize(320, 240);
-        renderer = std::make_unique<GlRenderer>();
+        renderer = Renderer::Create(RendererBackend::Gl);
         world.AddSystem(renderer.get());
     }
     void TearDown() override {
@@ -55,10 +58,10 @@ protected:
         RendererFeatures::Clear();
     }
     glm::vec4 Pixel(int x, int yFromBottom) const {
-        const auto& c = renderer->capture();
-        const int y = renderer->captureHeight() - 1 - yFromBottom;
-        const std::size_t o = static_cast<std::size_t>((y * renderer->captureWidth() + x) * 4);
-        return glm::vec4(c[o], c[o + 1], c[o + 2], c[o + 3]) / 255.0f;
+        const FrameCapture& c = renderer->capture();
+        const int y = c.height - 1 - yFromBottom;
+        const std::size_t o = static_cast<std::size_t>((y * c.width + x) * 4);
+        return glm::vec4(c.rgba[o], c.rgba[o + 1], c.rgba[o + 2], c.rgba[o + 3]) / 255.0f;
     }
     Image* Panel(glm::vec2 min, glm::vec2 max, glm::vec4 color, Transform* parent) {
         GameObject* go = GameObject::Create("Panel", parent);
@@ -73,7 +76,7 @@ protected:
     static inline Platform* platform = nullptr;
     static inline std::string skipReason;
     World world;
-    std::unique_ptr<GlRenderer> renderer;
+    std::unique_ptr<Renderer> renderer;
 };
 
 TEST_F(GlRendererTest, TheUiIsDrawnOverTheSceneWithItsGroupAlpha) {
@@ -86,12 +89,40 @@ TEST_F(GlRendererTest, TheUiIsDrawnOverTheSceneWithItsGroupAlpha) {
     renderer->RequestCapture();
     world.Frame(0.016);
     ASSERT_TRUE(renderer->hasCapture());
-    EXPECT_EQ(renderer->captureWidth(), 320);
+    EXPECT_EQ(renderer->capture().width, 320);
     const glm::vec4 left = Pixel(40, 120), right = Pixel(280, 120);
     EXPECT_NEAR(left.r, 1.0f, 0.01f);
     EXPECT_NEAR(left.g, 0.0f, 0.01f);
     EXPECT_NEAR(right.r, 0.5f, 0.02f) << "white at half alpha over black";
     EXPECT_GT(renderer->lastFrame().uiDraws, 0);
+}
+
+// The PNG holds exactly what was captured; a disk that fills up is reported, not passed off as written.
+TEST_F(GlRendererTest, AWrittenCaptureHoldsItsPixelsAndAFullDiskIsReported) {
+    Shader::SetGlobalColor("_zembaAmbiance_fogColor", {0.2f, 0.4f, 0.6f, 1});
+    GameObject* canvas = GameObject::Create("Canvas");
+    canvas->AddComponent<Canvas>();
+    Panel({0.25f, 0.25f}, {0.5f, 0.75f}, {1, 0.5f, 0, 1}, &canvas->transform());
+    renderer->RequestCapture();
+    world.Frame(0.016);
+    ASSERT_TRUE(renderer->hasCapture());
+    const FrameCapture& shot = renderer->capture();
+
+    test::TempFolder folder;
+    std::string error;
+    ASSERT_TRUE(renderer->WriteCapture((folder / "shot.png").string(), error)) << error;
+    std::unique_ptr<Texture> back = Texture::LoadPng(folder / "shot.png", error);
+    ASSERT_TRUE(back) << error;
+    ASSERT_EQ(back->width, shot.width);
+    ASSERT_EQ(back->height, shot.height);
+    const std::size_t row = static_cast<std::size_t>(shot.width) * 4;
+    for (int y = 0; y < shot.height; ++y)
+        ASSERT_EQ(0, std::memcmp(back->pixels.data() + (static_cast<std::size_t>(shot.height - 1 - y)) * row,
+                                 shot.rgba.data() + static_cast<std::size_t>(y) * row, row))
+            << "row " << y << " from the top";
+
+    EXPECT_FALSE(renderer->WriteCapture("/dev/full", error));
+    EXPECT_EQ(error, "write: No space left on device");
 }
 
 class RecordingPass final : public ScriptableRenderPass {

@@ -65,6 +65,25 @@ TEST_F(FileTest, WriteIntoMissingFolderFailsAndSaysWhy) {
     EXPECT_NE(error.find("No such file or directory"), std::string::npos) << error;
 }
 
+// A report or a screenshot goes where the user pointed it; every way the bytes can fail to arrive is
+// a failure with its reason, never a quiet success.
+TEST_F(FileTest, WriteAllBytesReportsEveryByteThatDoesNotArrive) {
+    struct Case {
+        std::filesystem::path path;
+        const char* says;
+    };
+    for (const Case& c : {Case{"/dev/full", "write: No space left on device"},
+                          Case{folder / "no" / "such" / "a.png", "open: No such file or directory"}}) {
+        SCOPED_TRACE(c.path);
+        std::string error;
+        EXPECT_FALSE(File::WriteAllBytes(c.path, "\x89PNG", &error));
+        EXPECT_EQ(error, c.says);
+    }
+    ASSERT_TRUE(File::WriteAllBytes(folder / "a", std::string(5000, 'x')));
+    ASSERT_TRUE(File::WriteAllBytes(folder / "a", std::string("\0png", 4)));
+    EXPECT_EQ(ReadBytes(folder / "a"), std::string("\0png", 4));
+}
+
 // The disk fills up half-way through the new content (a file-size limit stands in for a full disk,
 // and works for root too): the write is reported, the old file keeps every byte, no temporary stays.
 TEST_F(FileTest, FailedWriteLeavesTheOldFileUntouched) {
