@@ -20,23 +20,45 @@ namespace zemba {
 // [SECTION] axle
 
 void Axle::Initialize() {
-    stiffness.currentValue = 1.0f;
-    stiffness.targetValue = 1.0f;
-    wheelFrictions.clear();
-    wheelFrictions.reserve(wheels.size());
+    stiffness.Snap(1.0f);
+    CaptureFrictions();
+}
+
+bool Axle::CapturedFromCurrentWheels() const {
+    if (capturedWheels.size() != wheels.size()) return false;
+    for (std::size_t i = 0; i < wheels.size(); ++i)
+        if (capturedWheels[i] != wheels[i].Id()) return false;
+    return true;
+}
+
+void Axle::CaptureFrictions() {
+    // A wheel this axle already drives keeps the base values it was captured with: its live curves
+    // hold the per-step scaling by now, and capturing them again would compound it.
+    std::vector<WheelFrictionData> frictions;
+    std::vector<ObjectId> ids;
+    frictions.reserve(wheels.size());
+    ids.reserve(wheels.size());
     for (const auto& ref : wheels) {
+        const ObjectId id = ref.Id();
+        const auto known = std::find(capturedWheels.begin(), capturedWheels.end(), id);
         WheelFrictionData data;
-        if (const WheelCollider* w = ref.Get()) {
+        if (id && known != capturedWheels.end()) {
+            data = wheelFrictions[static_cast<std::size_t>(known - capturedWheels.begin())];
+        } else if (const WheelCollider* w = ref.Get()) {
             data.sidewaysExtremumSlip = w->sidewaysFriction.extremumSlip;
             data.sidewaysAsymptoteSlip = w->sidewaysFriction.asymptoteSlip;
             data.forwardStiffness = w->forwardFriction.stiffness;
             data.sidewaysStiffness = w->sidewaysFriction.stiffness;
         }
-        wheelFrictions.push_back(data);
+        frictions.push_back(data);
+        ids.push_back(id);
     }
+    wheelFrictions.swap(frictions);
+    capturedWheels.swap(ids);
 }
 
 void Axle::Update(float steeringAngle, float motorTorque, float brakeTorqueValue, float slipFactor) {
+    if (!CapturedFromCurrentWheels()) CaptureFrictions();
     if (dynamicStiffness) stiffness.Blend(1.0f);
     const bool braking = canBrake && brakeTorqueValue > 0.1f;
     for (std::size_t i = 0; i < wheels.size(); ++i) {
