@@ -213,11 +213,14 @@ void VehicleController::StartHardRighting(glm::vec3 groundNormal) {
     const glm::quat upright = Math::LookRotation(t->forward(), groundNormal);
     tweens.To<glm::quat>(t, [t] { return t->rotation(); }, [t](glm::quat q) { t->SetRotation(q); }, upright, 0.75f)
         .SetDelay(0.25f);
-    Rigidbody* body = rb;
+    // The tweens die with the car's object (they target its transform); the body may go on its own.
+    Ref<Rigidbody> body(rb);
     tweens.To<glm::vec3>(t, [t] { return t->position(); }, [t](glm::vec3 p) { t->SetPosition(p); },
                          t->position() + groundNormal * 3.0f, 0.75f)
         .SetEase(Ease::OutCubic)
-        .OnComplete([body] { body->SetKinematic(false); });
+        .OnComplete([body] {
+            if (Rigidbody* b = body.Get()) b->SetKinematic(false);
+        });
 }
 
 void VehicleController::OnDamaged(VehicleUnit*, CollisionDamage damageArgs) {

@@ -9,6 +9,7 @@
 #include "engine/render/Animator.h"
 #include "game/framework/Blendable.h"
 #include "game/framework/BlendedMovementAnimator.h"
+#include "game/framework/Pooling.h"
 #include "game/framework/ZembaListExtensions.h"
 #include "game/framework/ZembaUtilities.h"
 
@@ -119,6 +120,42 @@ TEST(BlendedMovementAnimator, MotionRisesTowardOneAndNeverAboveWhenMovingFasterT
     EXPECT_GT(previous, 0.99f);
     for (int i = 0; i < 120; ++i) world.Frame(1.0 / 60);  // standing still
     EXPECT_LT(animator->GetFloat(BlendedMovementAnimator::motionKey), 0.01f);
+}
+
+TEST(BlendedMovementAnimator, APooledObjectLentToAParentThatIsGoneReadsNoMotionWhenHandedOutAgain) {
+    // The pool's path: handed out and re-parented under a turret, returned (parked, inactive), the
+    // turret destroyed, then handed out again. Nothing moves in the world meanwhile.
+    World world;
+    PoolRecipe recipe{"walkers", 1, {"Walker", [] {
+                                          GameObject* g = GameObject::Create("Walker");
+                                          g->AddComponent<StandardPoolable>();
+                                          g->AddComponent<BlendedMovementAnimator>()->useLocalPosition = true;
+                                          GameObject::Create("Rig", &g->transform())->AddComponent<Animator>()->AddFloatParameter("Motion");
+                                          return g;
+                                      }}};
+    PoolingManager* pools;
+    {
+        CreationBatch batch;
+        pools = GameObject::Create("Pools")->AddComponent<PoolingManager>();
+        pools->poolRecipes = {&recipe};
+    }
+    auto motion = [](StandardPoolable* p) {
+        return p->GetComponentInChildren<Animator>(true)->GetFloat(BlendedMovementAnimator::motionKey);
+    };
+    StandardPoolable* walker = pools->Request(recipe);
+    ASSERT_NE(walker, nullptr);
+    world.Frame(1.0 / 60);
+    GameObject* turret = GameObject::Create("Turret");
+    turret->transform().SetPosition({5.0f, 0.0f, 3.0f});
+    walker->transform().SetParent(&turret->transform(), true);
+    world.RunFrames(5, 1.0 / 60);
+    EXPECT_LT(motion(walker), 1e-3f) << "a re-parent keeping the world position is no motion";
+    walker->Dispose();
+    Object::Destroy(turret);
+    world.Frame(1.0 / 60);
+    ASSERT_EQ(pools->Request(recipe), walker);
+    world.RunFrames(5, 1.0 / 60);
+    EXPECT_LT(motion(walker), 1e-3f);
 }
 
 TEST(ZembaListExtensions, PicksFromListsAndRefusesEmptyOnes) {

@@ -90,6 +90,24 @@ TEST_F(PoolingTest, ASecondReturnIsIgnoredAndAReparentedObjectGoesBackUnderItsNo
     EXPECT_EQ(s->transform().parent(), pool->poolableParent());
 }
 
+TEST_F(PoolingTest, AnObjectOutWhenItsParkingNodeGoesIsParkedAtTheSceneRootOnReturn) {
+    Pool* pool = manager->GetPool(two);
+    Shot* s = manager->Request<Shot>(two);
+    GameObject* elsewhere = GameObject::Create("Turret");
+    s->transform().SetParent(&elsewhere->transform());
+    Object::Destroy(&pool->poolableParent()->gameObject());  // with the object still parked there
+    world.Frame(0.02);
+    ASSERT_EQ(pool->poolableParent(), nullptr);
+    s->Dispose();
+    EXPECT_TRUE(s->insidePool);
+    EXPECT_EQ(s->transform().parent(), nullptr);
+    EXPECT_FALSE(s->gameObject().activeSelf());
+    EXPECT_EQ(manager->Request<Shot>(two), s) << "the destroyed one is skipped";
+    Shot* fresh = manager->Request<Shot>(two);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh->transform().parent(), nullptr);
+}
+
 TEST_F(PoolingTest, WrongTypeUnknownRecipeAndStrayObjects) {
     EXPECT_EQ(manager->Request<Other>(two), nullptr);
     EXPECT_EQ(manager->GetPool(two)->QueuedCount(), 1u);  // the object stays out of the pool
