@@ -103,5 +103,22 @@ TEST_F(InputManagerTest, APressOnAButtonNeverStartsATouch) {
     EXPECT_EQ(manager->touchState, InputManager::TouchState::None);
 }
 
+// Only the kept-alive managers skip their set-up when stray: a second input manager still turns
+// finger tracking on, then goes, and the first keeps tracking.
+TEST_F(InputManagerTest, AStrayCopyRunsItsSetUpAndTheFirstKeepsTracking) {
+    Input::SetMultiTouchEnabled(false);
+    Ref<GameObject> copy(GameObject::Create("InputManager (copy)"));
+    copy->AddComponent<InputManager>();
+    EXPECT_TRUE(Input::multiTouchEnabled());
+    Frame();
+    EXPECT_FALSE(copy);
+    EXPECT_EQ(InputManager::instance(), manager);
+    input.FingerDown(1, {540, 960});
+    Frame();
+    Frame();
+    EXPECT_EQ(starts.size(), 1u);
+    EXPECT_EQ(continues.size(), 1u);
+}
+
 }  // namespace
 }  // namespace zemba::test

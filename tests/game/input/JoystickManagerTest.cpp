@@ -94,6 +94,25 @@ TEST_F(JoystickTest, AfterTheLevelEndsItStopsFollowingAndEasesBackToRest) {
     ExpectVec(cradle->transform().position(), {0.5f * SCREEN_W, 0.15f * SCREEN_H, 0}, "base back at rest", 0.5f);
 }
 
+// Only the kept-alive managers skip their set-up when stray: a second joystick starts from a clean
+// output like any other, goes after its frame, and the first one keeps following the finger.
+TEST_F(JoystickTest, AStrayCopyRunsItsSetUpAndGoesWhileTheFirstKeepsWorking) {
+    Ref<GameObject> copy(GameObject::Create("Joystick (copy)", &canvas->transform()));
+    RectTransform::Require(*copy);
+    JoystickManager* stray;
+    {
+        CreationBatch batch;
+        stray = copy->AddComponent<JoystickManager>();
+        stray->screenDelta = {1.0f, 1.0f};  // whatever it held before its creation step
+    }
+    EXPECT_EQ(stray->screenDelta, glm::vec2(0.0f));
+    Frame();
+    EXPECT_FALSE(copy);
+    EXPECT_EQ(JoystickManager::instance(), joystick);
+    Drag({0.5f, 0.5f}, {0.8f, 0.5f});
+    EXPECT_NEAR(joystick->screenDelta.x, 0.8f, 1e-4);
+}
+
 TEST_F(JoystickTest, ApplyInputCurveIgnoresTinyDeflections) {
     EXPECT_EQ(joystick->ApplyInputCurve({0.0005f, 0.0f}), glm::vec2(0.0f));
     const glm::vec2 out = joystick->ApplyInputCurve({0.0f, 0.5f});
