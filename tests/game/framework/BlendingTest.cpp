@@ -1,7 +1,11 @@
 // The shared smoothing rule and the small list helpers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <map>
+#include <vector>
 
 #include "engine/core/World.h"
 #include "engine/random/Random.h"
@@ -164,6 +168,7 @@ TEST(ZembaListExtensions, PicksFromListsAndRefusesEmptyOnes) {
     int e = 99;
     EXPECT_FALSE(ZembaListExtensions::TryGetRandom(empty, e));
     EXPECT_EQ(e, 0);
+    EXPECT_FALSE(ZembaListExtensions::TryPopRandom(empty, e));
     std::vector<int> one{42};
     for (int i = 0; i < 10; ++i) {
         ASSERT_TRUE(ZembaListExtensions::TryGetRandom(one, e));
@@ -174,11 +179,44 @@ TEST(ZembaListExtensions, PicksFromListsAndRefusesEmptyOnes) {
     while (ZembaListExtensions::TryPopRandom(many, e)) popped.push_back(e);
     std::sort(popped.begin(), popped.end());
     EXPECT_EQ(popped, (std::vector<int>{1, 2, 3, 4, 5}));
-    std::vector<int> deck{1, 2, 3, 4, 5, 6, 7, 8};
-    ZembaListExtensions::Shuffle(deck);
-    std::vector<int> sorted = deck;
-    std::sort(sorted.begin(), sorted.end());
-    EXPECT_EQ(sorted, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
+}
+
+// Over many seeded draws every index (every order) comes up about equally often. The bounds are
+// several standard deviations wide; a picker stuck on one index, a shuffle that does nothing or the
+// classic swap-with-any-index shuffle (orders of three at 4/27 and 5/27) fall far outside them.
+TEST(ZembaListExtensions, RandomPicksAndPopsSpreadEvenlyOverEveryIndex) {
+    Random::InitState(11);
+    constexpr int DRAWS = 6000;
+    const std::vector<int> items{0, 1, 2, 3, 4, 5};
+    std::array<int, 6> picked{}, popped{};
+    for (int i = 0; i < DRAWS; ++i) {
+        int e = -1;
+        ASSERT_TRUE(ZembaListExtensions::TryGetRandom(items, e));
+        ++picked[static_cast<std::size_t>(e)];
+        std::vector<int> list = items;
+        ASSERT_TRUE(ZembaListExtensions::TryPopRandom(list, e));
+        ++popped[static_cast<std::size_t>(e)];
+        ASSERT_EQ(list.size(), 5u);
+        ASSERT_EQ(std::count(list.begin(), list.end(), e), 0) << "the popped item leaves the list";
+    }
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        EXPECT_NEAR(picked[i], DRAWS / 6, 150) << "index " << i;
+        EXPECT_NEAR(popped[i], DRAWS / 6, 150) << "index " << i;
+    }
+}
+
+TEST(ZembaListExtensions, ShuffleGivesEveryOrderAboutEquallyOften) {
+    Random::InitState(5);
+    constexpr int SHUFFLES = 12000;
+    std::map<std::vector<int>, int> orders;
+    for (int i = 0; i < SHUFFLES; ++i) {
+        std::vector<int> deck{0, 1, 2};
+        ZembaListExtensions::Shuffle(deck);
+        ++orders[deck];
+    }
+    ASSERT_EQ(orders.size(), 6u);
+    for (const auto& [order, count] : orders)
+        EXPECT_NEAR(count, SHUFFLES / 6, 150) << order[0] << order[1] << order[2];
 }
 
 }  // namespace
