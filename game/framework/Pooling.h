@@ -42,7 +42,7 @@ protected:
     // None for an object not made by a pool. Not an engine object, so no Ref: the pool is owned by
     // `manager` and lives exactly as long as it, and nothing follows this pointer without that check.
     Pool* pool = nullptr;
-    Ref<Transform> poolParent;  // a user may keep the object past its pool's scene
+    Ref<Transform> poolParent;  // the parking node may go before the objects that are out of it
 
 private:
     friend class Pool;
