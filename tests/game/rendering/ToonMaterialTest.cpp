@@ -106,22 +106,28 @@ TEST_F(ToonMaterialTest, TriggerPulseAlternatesOnGameTimeAndRestartsWhenTriggere
 TEST_F(ToonMaterialTest, AFadeToOneLandsOnTheOpaqueVariantAndCallsBackAFrameLater) {
     GameObject::Create("GameManager")->AddComponent<GameManager>();
     overrider->SetAlpha(0.2f);
-    int called = 0;
+    int frame = 0;
+    int landed = -1, called = -1, calls = 0;
     ZembaShaderExtensions::Fade(renderer, 1.0f, 0.5f, [&](MeshRenderer* r) {
         EXPECT_EQ(r, renderer);
-        ++called;
+        called = frame;
+        ++calls;
     });
     Material* m = overrider->overriddenMaterial;
     EXPECT_EQ(m->shader(), ZembaShaderUtilities::transparentShader());
-    int frames = 0;
-    while (called == 0 && frames < 100) {
+    while (called < 0 && frame < 100) {
+        ++frame;
         Frame(0.05);
-        ++frames;
-        if (called == 0 && m->shader() == ZembaShaderUtilities::opaqueShader()) {
+        if (landed < 0 && m->shader() == ZembaShaderUtilities::opaqueShader()) {
+            landed = frame;
             EXPECT_FLOAT_EQ(overrider->GetAlpha(), 1.0f);
         }
     }
-    EXPECT_EQ(called, 1);
+    ASSERT_GT(landed, 0);
+    EXPECT_GE(landed * 0.05f, 0.5f - 1e-4f) << "not before its duration";
+    EXPECT_EQ(called, landed + 1) << "the callback runs the frame after the fade lands";
+    Frame(0.05);
+    EXPECT_EQ(calls, 1);
     EXPECT_FLOAT_EQ(overrider->GetAlpha(), 1.0f);
     EXPECT_EQ(m->shader(), ZembaShaderUtilities::opaqueShader());
 }
