@@ -70,7 +70,7 @@ void StaticVoxelPiecePoolable::Update() {
     const float md = actualMovementDuration;
     Transform& self = transform();
     // Still growing unless this is the last scale-in frame (or a long frame carried it past).
-    if (t < sd && !(sd < t + 2.0f * dt)) {
+    if (!grown && t < sd && !(sd < t + 2.0f * dt)) {
         self.SetLocalScale(glm::vec3(ScaleFraction(t, sd) * originalScale));
         return;
     }

@@ -158,6 +158,26 @@ INSTANTIATE_TEST_SUITE_P(Table, Debris,
                                            DebrisCase{"AThousandThrow350", 1000, 350}),
                          [](const auto& p) { return std::string(p.param.name); });
 
+// The killing hit carves nothing at its point: everything goes at once, so the debris is the half of
+// the car nearest its underside (where a whole-car carve is centred), not the voxels at the hit.
+TEST(DebrisOfAWreck, FliesFromTheWholeCarNotFromTheKillingHit) {
+    World world;
+    PiecePools pools;
+    const std::vector<glm::vec4> positions = Block(100, 10);
+    CouplingCar car = MakeCouplingCar(pools, {MakeCloud(positions)});
+    world.Frame(DT);
+    car.unit->currentHP = 30.0f;
+    car.Hit(30.0f, glm::vec3(-1.36f, 0.52f, -1.04f));
+    world.Frame(DT);
+    ASSERT_EQ(test::AliveCount(*car.body.structure), 0);
+    const std::vector<int> nearer = NearestFirst(positions, glm::vec3(0.0f, -1.0f, 0.0f), 50);
+    std::set<int> expected(nearer.begin(), nearer.end()), flew;
+    for (DynamicVoxelPiecePoolable* piece : PiecesOut<DynamicVoxelPiecePoolable>())
+        for (int v = 0; v < 100; ++v)
+            if (glm::length(glm::vec3(positions[static_cast<std::size_t>(v)]) - piece->transform().position()) < 1e-4f) flew.insert(v);
+    EXPECT_EQ(flew, expected);
+}
+
 // ---------------------------------------------------------------------------------------------------
 
 class Repairs : public ::testing::Test {
