@@ -24,7 +24,8 @@ struct PiecePools {
     PoolRecipe repair{"repair", 0, RepairCubePrefab()};
     PoolingManager* manager = nullptr;
 
-    explicit PiecePools(int debrisUpFront = 0, int repairUpFront = 0) {
+    explicit PiecePools(int debrisUpFront = 0, int repairUpFront = 0, Prefab debrisPrefab = DebrisCubePrefab()) {
+        debris.poolablePrefab = std::move(debrisPrefab);
         debris.startingPoolSize = debrisUpFront;
         repair.startingPoolSize = repairUpFront;
         CreationBatch batch;
