@@ -4,16 +4,17 @@
 // carved nor damaged; when it ends the mesh and boxes are rebuilt with the restored voxels, and
 // RELEASE_DELAY later the pieces, resting exactly on the rebuilt cubes, go back to their pool.
 //
-// States: idle (no piece out) -> animating (pieces flying, carving and damage blocked) -> releasing
+// States: idle -> animating (pieces flying, carving and damage blocked) -> releasing
 // (unblocked, the pieces wait RELEASE_DELAY for the rebuilt mesh) -> idle.
 //
 // Decisions:
 // - A restore during an animation joins it: its pieces are added and the block lasts until
 //   animationDuration after the latest restore.
 // - A restore while a release is pending starts an animation of its own. The pending release is done
-//   at once and only for the finished animation's pieces (their voxels are drawn again already), and
-//   the new animation keeps the block until it ends and is released RELEASE_DELAY after that. A
-//   release never touches the pieces of a later animation, so the block always ends.
+//   at once and only for the finished animation's pieces (their voxels are in the mesh rebuilt when
+//   the block was lifted); the new animation keeps the block until it ends and is released
+//   RELEASE_DELAY after that. A release never touches a later animation's pieces, so the block always
+//   ends.
 // - The animation is a state of its own, not "pieces are out": a car whose pool hands out no pieces
 //   is still unblocked when the animation's time is up.
 // - The release is timed here rather than by a delayed call by name, which costs an allocation per call.

@@ -113,11 +113,9 @@ TEST_F(Pieces, ReturnedDebrisComesOutAgainStillAndFullSize) {
     world.RunFrames(5, 0.02);
     piece->transform().SetLocalScale(glm::vec3(0.01f));
     piece->Dispose();
-    // Two pieces were made up front: the other one comes out first.
-    auto* other = pools->Request<DynamicVoxelPiecePoolable>(debris);
+    pools->Request<DynamicVoxelPiecePoolable>(debris);  // the other one made up front comes out first
     auto* again = pools->Request<DynamicVoxelPiecePoolable>(debris);
     ASSERT_EQ(again, piece);
-    (void)other;
     auto* body = again->GetComponent<Rigidbody>();
     EXPECT_EQ(body->velocity(), glm::vec3(0.0f));
     EXPECT_EQ(body->angularVelocity(), glm::vec3(0.0f));
