@@ -20,8 +20,6 @@ using namespace zemba::test;
 
 class SaveUtilityTest : public ::testing::Test {
 protected:
-    void SetUp() override { PersistentFolder::SetDataDir(folder.path); }
-    void TearDown() override { PersistentFolder::SetDataDir({}); }
 
     std::filesystem::path SaveFile(const std::string& name) const { return folder / (name + ".zemba"); }
 
@@ -34,6 +32,7 @@ protected:
     }
 
     TempFolder folder;
+    ScopedDataDir dataDir{folder.path};
 };
 
 TEST_F(SaveUtilityTest, GoodFilesHoldExactlyTheRecordsCompactText) {
