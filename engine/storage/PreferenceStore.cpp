@@ -30,16 +30,20 @@ bool IsDamageCode(int rc) {
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
 
-// SQLite takes a file too short for its header for an empty database and writes a new one over it.
-// An empty file is one (SQLite makes it before the first write); anything else without the header
-// is damage.
-bool LacksHeader(const std::filesystem::path& file) {
+// Why SQLite must not be given the file, or empty. SQLite waits for ever on a named pipe, and takes
+// a file too short for its header for an empty database and writes a new one over it. An empty file
+// is fine (SQLite makes one before its first write); anything else without the header is damage.
+std::string Unusable(const std::filesystem::path& file) {
     static constexpr std::string_view HEADER{"SQLite format 3\0", 16};
+    std::error_code ec;
+    const std::filesystem::file_type type = std::filesystem::status(file, ec).type();
+    if (ec) return {};  // absent, or out of reach: SQLite says which
+    if (type != std::filesystem::file_type::regular) return "not a regular file";
     std::ifstream in(file, std::ios::binary);
     char start[HEADER.size()];
     in.read(start, sizeof start);
     const auto n = static_cast<std::size_t>(in.gcount());
-    return n > 0 && std::string_view(start, n) != HEADER;
+    return n > 0 && std::string_view(start, n) != HEADER ? "not an SQLite database" : "";
 }
 
 // Appends the (key, value) rows of `select` to `out` until they end, fail, or reach a key `out`
@@ -95,10 +99,7 @@ struct PreferenceStore::Impl {
     int Exec(const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
 
     OpenResult TryOpen(std::string& reason) {
-        if (LacksHeader(file)) {
-            reason = "not an SQLite database";
-            return OpenResult::Damaged;
-        }
+        if (reason = Unusable(file); !reason.empty()) return OpenResult::Damaged;
         int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
         if (rc != SQLITE_OK) {
             reason = Describe(rc);
@@ -175,6 +176,8 @@ struct PreferenceStore::Impl {
     // then from the last key backwards to the next such page, so one bad page costs only its own keys.
     ValueMap Salvage() const {
         ValueMap found;
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(file, ec)) return found;
         sqlite3* damaged = nullptr;
         if (sqlite3_open_v2(file.c_str(), &damaged, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
             int skipped = 0;

@@ -2,6 +2,7 @@
 // keeps running when the file is damaged or cannot be used.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -242,6 +243,27 @@ TEST_F(PreferenceStoreTest, OneDamagedPageCostsOnlyTheKeysItHeld) {
     PreferenceStore reopened(File());  // the fresh store has them on disk, not only in memory
     EXPECT_EQ(reopened.GetString(Key(0)), ValueOf(0));
     EXPECT_EQ(reopened.GetString(Key(KEYS - 1)), ValueOf(KEYS - 1));
+}
+
+// SQLite would wait for a writer for ever: the child gives up after 5 s, so a regression fails the
+// test instead of hanging the run.
+TEST_F(PreferenceStoreTest, NamedPipeIsKeptAsideWithoutBeingOpened) {
+    ASSERT_EQ(mkfifo(File().c_str(), 0644), 0);
+    EXPECT_EXIT(
+        {
+            alarm(5);
+            Debug::SetEchoToStderr(false);
+            Debug::Clear();
+            PreferenceStore store(File());
+            store.SetInt("n_Money_count", 5);
+            bool fresh = store.IsPersistent() && store.Save();
+            bool warned = Debug::Count(LogType::Warning) == 1 && Debug::Count(LogType::Error) == 0;
+            _exit(fresh && warned ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    ASSERT_TRUE(std::filesystem::is_fifo(folder / "prefs.sqlite.corrupt"));
+    ASSERT_TRUE(std::filesystem::is_regular_file(File()));
+    EXPECT_EQ(PreferenceStore(File()).GetInt("n_Money_count"), 5);
 }
 
 // SQLite makes an empty file before its first write; that is a store with nothing in it yet.
