@@ -255,6 +255,34 @@ TEST(CarParts, EveryChassisCarriesItsTurretOnAClearPatchOfRoof) {
     }
 }
 
+// Turned all the way round with its barrels level, no turret passes a barrel through its own car.
+TEST(CarParts, EveryTurretTurnsAllTheWayRoundClearOfItsCar) {
+    const Json& pairs = Manifest()["chassisPairs"];
+    for (const Json& location : Manifest()["turretLocations"]) {
+        const auto pair = std::find_if(pairs.begin(), pairs.end(), [&](const Json& p) { return p["type"] == location["type"]; });
+        ASSERT_NE(pair, pairs.end());
+        const glm::vec3 mount = Vec(location["position"]);
+        std::vector<std::shared_ptr<const VoxelCloudSO>> parts{Cloud((*pair)["cloud"])};
+        for (const Json& b : (*pair)["bumperPairs"]) parts.push_back(Cloud(b["cloud"]));
+        for (const Json& model : Manifest()["turretModels"]) {
+            const float scale = model.value("scale", 1.0f);
+            for (const Json& m : model["muzzles"]) {
+                const glm::vec3 muzzle = Vec(m) * scale;
+                const float height = mount.y + muzzle.y, reach = std::hypot(muzzle.x, muzzle.z), thickness = SPACING * scale;
+                for (const auto& cloud : parts) {
+                    ASSERT_NE(cloud, nullptr);
+                    for (const glm::vec4& p : cloud->localPositions) {
+                        const float near = std::max(std::hypot(p.x - mount.x, p.z - mount.z) - HALF * 1.4143f, 0.0f);
+                        EXPECT_FALSE(std::fabs(p.y - height) < HALF + thickness && near < reach)
+                            << location.value("type", "") << " with the " << model.value("type", "") << ": " << cloud->name << " voxel at (" << p.x
+                            << ", " << p.y << ", " << p.z << ") is in the barrel's way";
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST(CarParts, EveryTurretModelTurnsAboutItsBodyAndFiresFromItsBarrels) {
     for (const Json& model : Manifest()["turretModels"]) {
         const std::string what = model.value("type", "");
