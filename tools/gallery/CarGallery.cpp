@@ -29,7 +29,7 @@
 #include "engine/render/DirectionalLight.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/render/gl/GlRenderer.h"
+#include "engine/render/Renderer.h"
 #include "engine/storage/File.h"
 #include "game/rendering/AmbianceManager.h"
 #include "game/vehicle/TireMesh.h"
@@ -206,8 +206,8 @@ public:
     bool Shoot(const std::filesystem::path& file, F&& build) {
         World world;
         Screen::SetSize(width, height);
-        GlRenderer renderer;
-        world.AddSystem(&renderer);
+        const std::unique_ptr<Renderer> renderer = Renderer::Create(RendererBackend::Gl);
+        world.AddSystem(renderer.get());
         GameObject::Create("Ambiance")->AddComponent<AmbianceManager>();
         GameObject* sun = GameObject::Create("Sun");
         sun->transform().SetRotation(Math::EulerToQuat({52.0f, -35.0f, 0.0f}));
@@ -220,13 +220,13 @@ public:
         build(*camera, painted);
         for (int i = 0; i < 3; ++i) world.Frame(1.0 / 60.0);
         for (const auto& [car, paint] : painted) Paint(car, paint);
-        renderer.RequestCapture();
+        renderer->RequestCapture();
         world.Frame(1.0 / 60.0);
         std::string error;
-        const bool ok = renderer.WriteCapture(file.string(), error);
+        const bool ok = renderer->WriteCapture(file.string(), error);
         if (ok) std::printf("%s\n", file.c_str());
         else std::fprintf(stderr, "zemba_car_gallery: %s: %s\n", file.c_str(), error.c_str());
-        world.RemoveSystem(&renderer);
+        world.RemoveSystem(renderer.get());
         return ok;
     }
 
