@@ -17,6 +17,7 @@
 #include "game/monetization/AdsEventManager.h"
 #include "game/monetization/IAdsIntegrationProvider.h"
 #include "tests/engine/storage/TempFolder.h"
+#include "tests/game/monetization/ScriptedAdMediationSdk.h"
 
 namespace zemba {
 
@@ -77,6 +78,7 @@ protected:
         return records;
     }
 
+    ScriptedAdMediationSdk sdk;  // outlives the world, as the platform's SDK does
     World world;
     TempFolder folder;
     LogCapture log;

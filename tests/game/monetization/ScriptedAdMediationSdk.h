@@ -12,7 +12,10 @@ namespace zemba::test {
 
 class ScriptedAdMediationSdk final : public AdMediationSdk {
 public:
-    void Initialize(const SdkKey&) override { ++initializeCalls; }
+    void Initialize(const SdkKey& key) override {
+        ++initializeCalls;
+        keyHandedOver = std::string(key.Reveal());
+    }
     bool IsInitialized() const override { return false; }
     void ShowMediationDebugger() override { ++debuggerOpened; }
 
@@ -39,6 +42,7 @@ public:
     bool interstitialReady = true;
     bool rewardedReady = true;
     int initializeCalls = 0, debuggerOpened = 0, interstitialLoads = 0, rewardedLoads = 0;
+    std::string keyHandedOver;
     std::vector<AdType> shows;
     AdPrivacySettings privacy;
 };
