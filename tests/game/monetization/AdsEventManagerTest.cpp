@@ -56,7 +56,7 @@ TEST_F(AdsEventManagerTest, TheFirstRewardedGrantIsSentOncePerInstallationWhiche
 
 TEST_F(AdsEventManagerTest, TheFirstRewardedMarkOutlivesTheRun) {
     AdsEventManager::RegisterFirstRewarded("respawned");
-    PreferenceStore::CloseShared();  // as the game does at exit; the next run reopens the store
+    PreferenceStore::CloseShared();  // as the game does at exit; the next run reopens the same file
     {
         World nextRun;
         Debug::Clear();

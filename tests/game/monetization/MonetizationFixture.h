@@ -14,7 +14,6 @@
 #include "engine/core/World.h"
 #include "engine/services/PlatformServices.h"
 #include "engine/storage/PreferenceStore.h"
-#include "game/monetization/AdsEventManager.h"
 #include "game/monetization/IAdsIntegrationProvider.h"
 #include "tests/engine/storage/TempFolder.h"
 #include "tests/game/monetization/ScriptedAdMediationSdk.h"
@@ -46,14 +45,10 @@ public:
 
 class MonetizationFixture : public ::testing::Test {
 protected:
-    MonetizationFixture() {
-        Prefs::DeleteKey(AdsEventManager::firstRewardedSentKey);
-        Prefs::DeleteKey("kx_nextBattleKey");
-    }
-    ~MonetizationFixture() override {
-        Prefs::DeleteKey(AdsEventManager::firstRewardedSentKey);
-        Prefs::DeleteKey("kx_nextBattleKey");
-    }
+    // The preference store in the test's own folder too, so marks like "kx_firstRewardedInfoSent"
+    // start absent whatever ran before.
+    MonetizationFixture() { PreferenceStore::UseFolder(folder.path); }
+    ~MonetizationFixture() override { PreferenceStore::UseFolder({}); }
 
     void Frames(int count) { world.RunFrames(count, FRAME); }
 
