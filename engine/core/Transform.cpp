@@ -59,15 +59,13 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     parentTransform = newParent;
     if (newParent) {
         newParent->children.push_back(this);
-        // An object joins the scene of its new parent, so it lives and dies with it.
-        std::vector<Transform*> stack{this};
-        int scene = newParent->gameObject().sceneHandle();
-        while (!stack.empty()) {
-            Transform* t = stack.back();
-            stack.pop_back();
-            t->gameObject().scene = scene;
-            for (Transform* c : t->children) stack.push_back(c);
-        }
+        // An object joins the scene of its new parent, so it lives and dies with it. Recursive rather
+        // than through a work list, so that pooled objects changing parents allocate nothing.
+        auto joinScene = [](auto& self, Transform& t, int scene) -> void {
+            t.gameObject().scene = scene;
+            for (Transform* c : t.children) self(self, *c, scene);
+        };
+        joinScene(joinScene, *this, newParent->gameObject().sceneHandle());
     }
     MarkDirty();
     if (worldPositionStays) {

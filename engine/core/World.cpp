@@ -605,9 +605,13 @@ void World::LoadNow(int buildIndex) {
 // [SECTION] the frame
 
 void World::RunStarts() {
-    std::vector<Ref<Component>> batch;
+    // The lists are kept between frames: parked pool objects wait here, inactive, for as long as the
+    // scene lives, and a frame must not allocate for them.
+    std::vector<Ref<Component>>& batch = startBatch;
+    batch.clear();
     batch.swap(pendingStart);
-    std::vector<Ref<Component>> waiting;
+    std::vector<Ref<Component>>& waiting = startWaiting;
+    waiting.clear();
     for (auto& ref : batch) {
         Component* c = ref.Get();
         if (!c || c->started) continue;

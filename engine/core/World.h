@@ -187,6 +187,7 @@ private:
     std::vector<Component*> components;  // creation order; null = destroyed, compacted each frame
     std::size_t nullComponents = 0;
     std::vector<Ref<Component>> pendingStart;
+    std::vector<Ref<Component>> startBatch, startWaiting;  // RunStarts' scratch, kept for its capacity
     std::vector<Component*> batchAwake;
     int batchDepth = 0;
 

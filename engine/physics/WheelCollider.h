@@ -43,6 +43,7 @@
 #include <glm/vec3.hpp>
 
 #include "engine/core/Component.h"
+#include "engine/core/Ref.h"
 
 namespace zemba {
 
@@ -80,7 +81,7 @@ struct WheelHit {
     float force = 0.0f;              // suspension load, N
     float forwardSlip = 0.0f;
     float sidewaysSlip = 0.0f;
-    Collider* collider = nullptr;
+    Ref<Collider> collider;  // the hit is kept until the next step, and the ground may go before it
 };
 
 class WheelCollider final : public Clonable<WheelCollider> {

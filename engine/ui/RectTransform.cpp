@@ -50,12 +50,16 @@ glm::vec2 RectTransform::ComputeAnchorReference() const {
     return pr.min() + pr.size() * (minAnchor + (maxAnchor - minAnchor) * pivotPoint);
 }
 
-void RectTransform::EnsureLaid() const {
+ObjectId RectTransform::ParentId() const {
     const Transform* parent = transform().parent();
-    if (laidValid && laidParent == parent) return;
+    return parent ? parent->GetInstanceId() : ObjectId{};
+}
+
+void RectTransform::EnsureLaid() const {
+    if (laidValid && laidParent == ParentId()) return;
     // First look, or re-parented on the Transform: the pose is the truth, read it against the new anchors.
     laidReference = ComputeAnchorReference();
-    laidParent = parent;
+    laidParent = ParentId();
     laidValid = true;
 }
 
@@ -75,7 +79,7 @@ void RectTransform::SetAnchoredPosition(glm::vec2 value) {
 }
 
 void RectTransform::Relayout() {
-    if (laidValid && laidParent == transform().parent()) {
+    if (laidValid && laidParent == ParentId()) {
         const glm::vec2 ap = glm::vec2(transform().localPosition()) - laidReference;
         laidReference = ComputeAnchorReference();
         SetLocalXY(laidReference + ap);

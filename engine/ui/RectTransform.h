@@ -96,6 +96,7 @@ private:
     glm::vec2 ParentSize() const;
     glm::vec2 ComputeAnchorReference() const;
     void EnsureLaid() const;
+    ObjectId ParentId() const;
     // Re-anchors this rect after a change of its parent's size or pivot, then its children.
     void Relayout();
     void RelayoutChildren();
@@ -107,9 +108,10 @@ private:
     glm::vec2 delta{100.0f, 100.0f};
 
     // The anchor reference point the Transform's local position was last laid against, and the parent it
-    // was computed for; a parent change made on the Transform directly is seen here and re-read.
+    // was computed for; a parent change made on the Transform directly is seen here and re-read. The
+    // parent is kept by id: a new parent built where a destroyed one lay in memory is another parent.
     mutable glm::vec2 laidReference{0.0f};
-    mutable const Transform* laidParent = nullptr;
+    mutable ObjectId laidParent;
     mutable bool laidValid = false;
 };
 

@@ -24,10 +24,16 @@ void BlendedMovementAnimator::Awake() {
 void BlendedMovementAnimator::LateUpdate() {
     glm::vec3 p = CurrentPosition();
     Transform* parent = transform().parent();
-    if (useLocalPosition && parent != previousParent) {
+    if (useLocalPosition && previousParent.Id() != Ref<Transform>(parent).Id()) {
         // Carry the last position into the new parent's space, so a re-parent is not read as motion.
-        glm::vec3 world = previousParent ? previousParent->TransformPoint(lastPos) : lastPos;
-        lastPos = parent ? parent->InverseTransformPoint(world) : world;
+        // When the old parent is gone, so is the space lastPos was measured in: start afresh.
+        Transform* old = previousParent.Get();
+        if (old || !previousParent.Id()) {
+            glm::vec3 world = old ? old->TransformPoint(lastPos) : lastPos;
+            lastPos = parent ? parent->InverseTransformPoint(world) : world;
+        } else {
+            lastPos = p;
+        }
         previousParent = parent;
     }
     glm::vec3 d = lastPos - p;

@@ -30,7 +30,7 @@ public:
 private:
     glm::vec3 CurrentPosition() const;
     Ref<Animator> animator;
-    Transform* previousParent = nullptr;
+    Ref<Transform> previousParent;  // a pooled object outlives the parents it is lent to
     glm::vec3 lastPos{0.0f};
 };
 

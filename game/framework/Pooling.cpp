@@ -23,7 +23,8 @@ void StandardPoolable::HandlePoolLeave() {
 }
 
 void StandardPoolable::HandlePoolReturn() {
-    if (transform().parent() != poolParent) transform().SetParent(poolParent, true);
+    Transform* parkingNode = poolParent.Get();
+    if (transform().parent() != parkingNode) transform().SetParent(parkingNode, true);
     gameObject().SetActive(false);
     insidePool = true;
     PoolReturnEvent.Invoke(this);
@@ -58,7 +59,7 @@ StandardPoolable* Pool::CreatePoolable() {
         return nullptr;
     }
     p->manager = manager;
-    p->InitPoolable(this, parent);
+    p->InitPoolable(this, parent.Get());
     ++created;
     return p;
 }

@@ -39,12 +39,14 @@ public:
     void Dispose();
 
 protected:
-    Pool* pool = nullptr;  // none for an object not made by a pool
-    Transform* poolParent = nullptr;
+    // None for an object not made by a pool. Not an engine object, so no Ref: the pool is owned by
+    // `manager` and lives exactly as long as it, and nothing follows this pointer without that check.
+    Pool* pool = nullptr;
+    Ref<Transform> poolParent;  // the parking node may go before the objects that are out of it
 
 private:
     friend class Pool;
-    Ref<PoolingManager> manager;  // the pool lives as long as this manager
+    Ref<PoolingManager> manager;
 };
 
 class Pool {
@@ -57,15 +59,15 @@ public:
 
     std::size_t QueuedCount() const { return count; }
     std::size_t CreatedCount() const { return created; }
-    Transform* poolableParent() const { return parent; }
+    Transform* poolableParent() const { return parent.Get(); }
 
 private:
     void Enqueue(StandardPoolable* p);
     StandardPoolable* Dequeue();
 
-    const PoolRecipe* recipe;
-    Transform* parent = nullptr;
-    PoolingManager* manager;
+    const PoolRecipe* recipe;  // a data asset: outlives every scene that lists it
+    Ref<Transform> parent;
+    PoolingManager* manager;   // owns this pool, so outlives it
     // A ring buffer sized for twice the starting size, so the pool queues without allocating in play.
     std::vector<Ref<StandardPoolable>> ring;
     std::size_t head = 0;
@@ -75,7 +77,7 @@ private:
 
 class PoolingManager : public MonoSingleton<PoolingManager> {
 public:
-    std::vector<const PoolRecipe*> poolRecipes;  // authored
+    std::vector<const PoolRecipe*> poolRecipes;  // authored; data assets, which outlive the scene
 
     void Awake() override;
 

@@ -18,10 +18,21 @@ CanvasVisibilityController* SceneLoader::visibility() const { return visibilityC
 void SceneLoader::LoadScene(int index, bool skipLoadingScreen) {
     SceneLoader* loader = instance();
     if (!loader || skipLoadingScreen) {
+        // The later request wins: a loading-screen load still waiting would wake and load its own
+        // scene over this one (retry, then home, would end in the arena).
+        if (loader) loader->CancelLoad();
         SceneManager::LoadScene(index);
         return;
     }
     loader->LoadSceneInternal(index);
+}
+
+void SceneLoader::CancelLoad() {
+    if (!activeLoadOperation) return;
+    StopRoutine(activeLoadOperation);
+    if (rememberedPriority) SceneManager::SetBackgroundLoadingPriority(*rememberedPriority);
+    rememberedPriority.reset();
+    if (auto* v = visibility()) v->Hide();
 }
 
 void SceneLoader::LoadSceneInternal(int index) {
@@ -40,7 +51,7 @@ void SceneLoader::SetFill(float value) {
 Routine SceneLoader::LoadRoutine(int index) {
     if (auto* v = visibility()) v->Show();
     SetFill(0.0f);
-    ThreadPriority remembered = SceneManager::backgroundLoadingPriority();
+    rememberedPriority = SceneManager::backgroundLoadingPriority();
     SceneManager::SetBackgroundLoadingPriority(loadingPriority);
     co_await WaitForSeconds{0.25f};
 
@@ -48,7 +59,8 @@ Routine SceneLoader::LoadRoutine(int index) {
     for (;;) {
         if (op->isDone()) {
             SetFill(1.0f);
-            SceneManager::SetBackgroundLoadingPriority(remembered);
+            SceneManager::SetBackgroundLoadingPriority(*rememberedPriority);
+            rememberedPriority.reset();
             co_await WaitForSeconds{0.25f};
             break;
         }

@@ -3,6 +3,8 @@
 // load directly.
 #pragma once
 
+#include <optional>
+
 #include "engine/core/Scene.h"
 #include "game/framework/MonoSingleton.h"
 
@@ -25,9 +27,12 @@ public:
 private:
     void LoadSceneInternal(int index);
     Routine LoadRoutine(int index);
+    // Stops a loading-screen load that has not loaded its scene yet, so that a later direct load wins.
+    void CancelLoad();
     void SetFill(float value);
 
     Ref<CanvasVisibilityController> visibilityController;
+    std::optional<ThreadPriority> rememberedPriority;  // set while the loading priority is raised
 };
 
 }  // namespace zemba

@@ -9,7 +9,6 @@ namespace zemba {
 
 void InputManager::Awake() {
     MonoSingleton<InputManager>::Awake();
-    if (IsStray()) return;
     Input::SetMultiTouchEnabled(true);
     activeFinger = NO_FINGER;
     touchState = TouchState::None;

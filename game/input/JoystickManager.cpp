@@ -15,7 +15,6 @@ namespace zemba {
 
 void JoystickManager::Awake() {
     MonoSingleton<JoystickManager>::Awake();
-    if (IsStray()) return;
     animator = GetComponentInChildren<Animator>(true);
     visibility = GetComponent<CanvasVisibilityController>();
     isActive = false;
@@ -25,9 +24,7 @@ void JoystickManager::Awake() {
                                  screenRestPosition.y * static_cast<float>(Screen::height())};
 }
 
-void JoystickManager::Start() {
-    if (!IsStray()) StartRoutine(BeginRoutine());
-}
+void JoystickManager::Start() { StartRoutine(BeginRoutine()); }
 
 Routine JoystickManager::BeginRoutine() {
     // Handlers hold a weak reference: the input manager may outlive this joystick within a scene.
@@ -120,7 +117,6 @@ void JoystickManager::OnTouchEnd(InputManager::TouchData) {
 }
 
 void JoystickManager::LateUpdate() {
-    if (IsStray()) return;
     const InputManager* im = InputManager::instance();
     const bool touching = im && im->touchState != InputManager::TouchState::None;
     if (AnimatorRunning() || (isActive && touching)) return;

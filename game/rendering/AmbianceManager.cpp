@@ -7,7 +7,6 @@ namespace zemba {
 
 void AmbianceManager::Awake() {
     MonoSingleton<AmbianceManager>::Awake();
-    if (IsStray()) return;
     ApplyParams();
 }
 

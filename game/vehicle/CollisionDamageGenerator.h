@@ -37,7 +37,9 @@ public:
     // ---- run time ----
     glm::vec3 lastVelocity{0.0f};  // the body's velocity at the start of the current step
     Rigidbody* rb = nullptr;
-    std::vector<CollisionDamageReceiver*> damagedReceivers;  // rammed in the current step
+    // Rammed in the current step. Compared, never followed, and emptied at the start of every step;
+    // objects go only at the end of a frame, so no entry outlives its receiver into a comparison.
+    std::vector<CollisionDamageReceiver*> damagedReceivers;
 
     void Awake() override;
     void FixedUpdate() override;

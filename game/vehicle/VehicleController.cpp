@@ -20,23 +20,45 @@ namespace zemba {
 // [SECTION] axle
 
 void Axle::Initialize() {
-    stiffness.currentValue = 1.0f;
-    stiffness.targetValue = 1.0f;
-    wheelFrictions.clear();
-    wheelFrictions.reserve(wheels.size());
+    stiffness.Snap(1.0f);
+    CaptureFrictions();
+}
+
+bool Axle::CapturedFromCurrentWheels() const {
+    if (capturedWheels.size() != wheels.size()) return false;
+    for (std::size_t i = 0; i < wheels.size(); ++i)
+        if (capturedWheels[i] != wheels[i].Id()) return false;
+    return true;
+}
+
+void Axle::CaptureFrictions() {
+    // A wheel this axle already drives keeps the base values it was captured with: its live curves
+    // hold the per-step scaling by now, and capturing them again would compound it.
+    std::vector<WheelFrictionData> frictions;
+    std::vector<ObjectId> ids;
+    frictions.reserve(wheels.size());
+    ids.reserve(wheels.size());
     for (const auto& ref : wheels) {
+        const ObjectId id = ref.Id();
+        const auto known = std::find(capturedWheels.begin(), capturedWheels.end(), id);
         WheelFrictionData data;
-        if (const WheelCollider* w = ref.Get()) {
+        if (id && known != capturedWheels.end()) {
+            data = wheelFrictions[static_cast<std::size_t>(known - capturedWheels.begin())];
+        } else if (const WheelCollider* w = ref.Get()) {
             data.sidewaysExtremumSlip = w->sidewaysFriction.extremumSlip;
             data.sidewaysAsymptoteSlip = w->sidewaysFriction.asymptoteSlip;
             data.forwardStiffness = w->forwardFriction.stiffness;
             data.sidewaysStiffness = w->sidewaysFriction.stiffness;
         }
-        wheelFrictions.push_back(data);
+        frictions.push_back(data);
+        ids.push_back(id);
     }
+    wheelFrictions.swap(frictions);
+    capturedWheels.swap(ids);
 }
 
 void Axle::Update(float steeringAngle, float motorTorque, float brakeTorqueValue, float slipFactor) {
+    if (!CapturedFromCurrentWheels()) CaptureFrictions();
     if (dynamicStiffness) stiffness.Blend(1.0f);
     const bool braking = canBrake && brakeTorqueValue > 0.1f;
     for (std::size_t i = 0; i < wheels.size(); ++i) {
@@ -191,11 +213,14 @@ void VehicleController::StartHardRighting(glm::vec3 groundNormal) {
     const glm::quat upright = Math::LookRotation(t->forward(), groundNormal);
     tweens.To<glm::quat>(t, [t] { return t->rotation(); }, [t](glm::quat q) { t->SetRotation(q); }, upright, 0.75f)
         .SetDelay(0.25f);
-    Rigidbody* body = rb;
+    // The tweens die with the car's object (they target its transform); the body may go on its own.
+    Ref<Rigidbody> body(rb);
     tweens.To<glm::vec3>(t, [t] { return t->position(); }, [t](glm::vec3 p) { t->SetPosition(p); },
                          t->position() + groundNormal * 3.0f, 0.75f)
         .SetEase(Ease::OutCubic)
-        .OnComplete([body] { body->SetKinematic(false); });
+        .OnComplete([body] {
+            if (Rigidbody* b = body.Get()) b->SetKinematic(false);
+        });
 }
 
 void VehicleController::OnDamaged(VehicleUnit*, CollisionDamage damageArgs) {

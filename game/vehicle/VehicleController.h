@@ -32,6 +32,8 @@ struct WheelFrictionData {
 };
 
 struct Axle {
+    Axle() { stiffness.Snap(1.0f); }  // at rest, so an axle added after the car's creation has its grip
+
     bool canSteer = false;
     bool canMotor = false;
     bool canBrake = false;
@@ -40,11 +42,19 @@ struct Axle {
     float maxRPM = 1000.0f;         // motor torque is cut at this rate and above
     std::vector<Ref<WheelCollider>> wheels;
     BlendableFloat stiffness;       // grip factor, 1 at rest; its smoothing is authored
-    std::vector<WheelFrictionData> wheelFrictions;  // run time, one per wheel
+    std::vector<WheelFrictionData> wheelFrictions;  // run time, one per wheel, in wheel order
 
     void Initialize();
     void Update(float steeringAngle, float motorTorque, float brakeTorque, float slipFactor);
     bool IsGrounded() const;
+
+private:
+    bool CapturedFromCurrentWheels() const;
+    void CaptureFrictions();
+
+    // The wheels `wheelFrictions` was taken from. Car assembly sets axles and wheels after the car's
+    // creation step, so a step that finds other wheels captures theirs before reading them.
+    std::vector<ObjectId> capturedWheels;
 };
 
 class VehicleController : public Component {

@@ -184,6 +184,19 @@ TEST_F(WheelColliderTest, MotorTorqueDrivesTheCarAndTheRpmMatchesTheGroundSpeed)
     EXPECT_LT(car.wheels[0]->rpm(), 0.0f);
 }
 
+TEST_F(WheelColliderTest, AGroundHitKeptPastItsGroundsDestructionNamesNoCollider) {
+    GameObject* ground = test::Ground();
+    WheeledBox car = MakeWheeledBox(1000.0f, {0, 0.52f, 0}, JointSpring{20000.0f, 3000.0f, 0.5f});
+    Steps(world, 20);
+    WheelHit hit;
+    ASSERT_TRUE(car.wheels[0]->GetGroundHit(hit));
+    EXPECT_EQ(hit.collider.Get(), ground->GetComponent<BoxCollider>());
+    Object::Destroy(ground);
+    world.Frame(0.005);  // shorter than the fixed step: no physics step refreshes the hit
+    ASSERT_TRUE(car.wheels[0]->GetGroundHit(hit));
+    EXPECT_EQ(hit.collider.Get(), nullptr);
+}
+
 TEST_F(WheelColliderTest, BrakesStopTheWheelWithoutSpinningItBackwards) {
     test::Ground();
     WheeledBox car = MakeWheeledBox(1200.0f, {0, 0.55f, 0}, JointSpring{});

@@ -1,7 +1,11 @@
 // The shared smoothing rule and the small list helpers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <map>
+#include <vector>
 
 #include "engine/core/World.h"
 #include "engine/random/Random.h"
@@ -9,6 +13,7 @@
 #include "engine/render/Animator.h"
 #include "game/framework/Blendable.h"
 #include "game/framework/BlendedMovementAnimator.h"
+#include "game/framework/Pooling.h"
 #include "game/framework/ZembaListExtensions.h"
 #include "game/framework/ZembaUtilities.h"
 
@@ -121,12 +126,49 @@ TEST(BlendedMovementAnimator, MotionRisesTowardOneAndNeverAboveWhenMovingFasterT
     EXPECT_LT(animator->GetFloat(BlendedMovementAnimator::motionKey), 0.01f);
 }
 
+TEST(BlendedMovementAnimator, APooledObjectLentToAParentThatIsGoneReadsNoMotionWhenHandedOutAgain) {
+    // The pool's path: handed out and re-parented under a turret, returned (parked, inactive), the
+    // turret destroyed, then handed out again. Nothing moves in the world meanwhile.
+    World world;
+    PoolRecipe recipe{"walkers", 1, {"Walker", [] {
+                                          GameObject* g = GameObject::Create("Walker");
+                                          g->AddComponent<StandardPoolable>();
+                                          g->AddComponent<BlendedMovementAnimator>()->useLocalPosition = true;
+                                          GameObject::Create("Rig", &g->transform())->AddComponent<Animator>()->AddFloatParameter("Motion");
+                                          return g;
+                                      }}};
+    PoolingManager* pools;
+    {
+        CreationBatch batch;
+        pools = GameObject::Create("Pools")->AddComponent<PoolingManager>();
+        pools->poolRecipes = {&recipe};
+    }
+    auto motion = [](StandardPoolable* p) {
+        return p->GetComponentInChildren<Animator>(true)->GetFloat(BlendedMovementAnimator::motionKey);
+    };
+    StandardPoolable* walker = pools->Request(recipe);
+    ASSERT_NE(walker, nullptr);
+    world.Frame(1.0 / 60);
+    GameObject* turret = GameObject::Create("Turret");
+    turret->transform().SetPosition({5.0f, 0.0f, 3.0f});
+    walker->transform().SetParent(&turret->transform(), true);
+    world.RunFrames(5, 1.0 / 60);
+    EXPECT_LT(motion(walker), 1e-3f) << "a re-parent keeping the world position is no motion";
+    walker->Dispose();
+    Object::Destroy(turret);
+    world.Frame(1.0 / 60);
+    ASSERT_EQ(pools->Request(recipe), walker);
+    world.RunFrames(5, 1.0 / 60);
+    EXPECT_LT(motion(walker), 1e-3f);
+}
+
 TEST(ZembaListExtensions, PicksFromListsAndRefusesEmptyOnes) {
     Random::InitState(3);
     std::vector<int> empty;
     int e = 99;
     EXPECT_FALSE(ZembaListExtensions::TryGetRandom(empty, e));
     EXPECT_EQ(e, 0);
+    EXPECT_FALSE(ZembaListExtensions::TryPopRandom(empty, e));
     std::vector<int> one{42};
     for (int i = 0; i < 10; ++i) {
         ASSERT_TRUE(ZembaListExtensions::TryGetRandom(one, e));
@@ -137,11 +179,44 @@ TEST(ZembaListExtensions, PicksFromListsAndRefusesEmptyOnes) {
     while (ZembaListExtensions::TryPopRandom(many, e)) popped.push_back(e);
     std::sort(popped.begin(), popped.end());
     EXPECT_EQ(popped, (std::vector<int>{1, 2, 3, 4, 5}));
-    std::vector<int> deck{1, 2, 3, 4, 5, 6, 7, 8};
-    ZembaListExtensions::Shuffle(deck);
-    std::vector<int> sorted = deck;
-    std::sort(sorted.begin(), sorted.end());
-    EXPECT_EQ(sorted, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
+}
+
+// Over many seeded draws every index (every order) comes up about equally often. The bounds are
+// several standard deviations wide; a picker stuck on one index, a shuffle that does nothing or the
+// classic swap-with-any-index shuffle (orders of three at 4/27 and 5/27) fall far outside them.
+TEST(ZembaListExtensions, RandomPicksAndPopsSpreadEvenlyOverEveryIndex) {
+    Random::InitState(11);
+    constexpr int DRAWS = 6000;
+    const std::vector<int> items{0, 1, 2, 3, 4, 5};
+    std::array<int, 6> picked{}, popped{};
+    for (int i = 0; i < DRAWS; ++i) {
+        int e = -1;
+        ASSERT_TRUE(ZembaListExtensions::TryGetRandom(items, e));
+        ++picked[static_cast<std::size_t>(e)];
+        std::vector<int> list = items;
+        ASSERT_TRUE(ZembaListExtensions::TryPopRandom(list, e));
+        ++popped[static_cast<std::size_t>(e)];
+        ASSERT_EQ(list.size(), 5u);
+        ASSERT_EQ(std::count(list.begin(), list.end(), e), 0) << "the popped item leaves the list";
+    }
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        EXPECT_NEAR(picked[i], DRAWS / 6, 150) << "index " << i;
+        EXPECT_NEAR(popped[i], DRAWS / 6, 150) << "index " << i;
+    }
+}
+
+TEST(ZembaListExtensions, ShuffleGivesEveryOrderAboutEquallyOften) {
+    Random::InitState(5);
+    constexpr int SHUFFLES = 12000;
+    std::map<std::vector<int>, int> orders;
+    for (int i = 0; i < SHUFFLES; ++i) {
+        std::vector<int> deck{0, 1, 2};
+        ZembaListExtensions::Shuffle(deck);
+        ++orders[deck];
+    }
+    ASSERT_EQ(orders.size(), 6u);
+    for (const auto& [order, count] : orders)
+        EXPECT_NEAR(count, SHUFFLES / 6, 150) << order[0] << order[1] << order[2];
 }
 
 }  // namespace

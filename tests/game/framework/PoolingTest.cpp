@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "game/framework/Pooling.h"
 
@@ -90,6 +91,24 @@ TEST_F(PoolingTest, ASecondReturnIsIgnoredAndAReparentedObjectGoesBackUnderItsNo
     EXPECT_EQ(s->transform().parent(), pool->poolableParent());
 }
 
+TEST_F(PoolingTest, AnObjectOutWhenItsParkingNodeGoesIsParkedAtTheSceneRootOnReturn) {
+    Pool* pool = manager->GetPool(two);
+    Shot* s = manager->Request<Shot>(two);
+    GameObject* elsewhere = GameObject::Create("Turret");
+    s->transform().SetParent(&elsewhere->transform());
+    Object::Destroy(&pool->poolableParent()->gameObject());  // with the object still parked there
+    world.Frame(0.02);
+    ASSERT_EQ(pool->poolableParent(), nullptr);
+    s->Dispose();
+    EXPECT_TRUE(s->insidePool);
+    EXPECT_EQ(s->transform().parent(), nullptr);
+    EXPECT_FALSE(s->gameObject().activeSelf());
+    EXPECT_EQ(manager->Request<Shot>(two), s) << "the destroyed one is skipped";
+    Shot* fresh = manager->Request<Shot>(two);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh->transform().parent(), nullptr);
+}
+
 TEST_F(PoolingTest, WrongTypeUnknownRecipeAndStrayObjects) {
     EXPECT_EQ(manager->Request<Other>(two), nullptr);
     EXPECT_EQ(manager->GetPool(two)->QueuedCount(), 1u);  // the object stays out of the pool
@@ -166,6 +185,55 @@ TEST(PooledEffects, ATrailThatNeverEmitsReturnsItselfOneSecondLater) {
     world.RunFrames(10, 0.02);
     EXPECT_TRUE(trail->insidePool);
 }
+
+// A trail in use: emitting and moving, then standing still. It goes back once its last point has
+// expired (points live 0.5 s here), and never before 1 s after it was handed out.
+struct TrailRunCase {
+    const char* name;
+    int movingFrames;      // of 0.02 s, one 0.2-unit step each
+    float returnsAfter;    // seconds after the request
+};
+
+class PooledTrail : public ::testing::TestWithParam<TrailRunCase> {};
+
+TEST_P(PooledTrail, ReturnsOnlyOnceItsPointsHaveExpiredAndNeverBeforeOneSecond) {
+    World world;
+    PoolRecipe recipe{"skid", 1, {"Skid", [] {
+                                     GameObject* g = GameObject::Create("Skid");
+                                     g->AddComponent<TrailRenderer>()->time = 0.5f;
+                                     g->AddComponent<TrailRendererPoolable>();
+                                     return g;
+                                 }}};
+    PoolingManager* manager;
+    {
+        CreationBatch batch;
+        manager = GameObject::Create("Pools")->AddComponent<PoolingManager>();
+        manager->poolRecipes = {&recipe};
+    }
+    world.Frame(0.02);
+    auto* skid = manager->Request<TrailRendererPoolable>(recipe);
+    ASSERT_NE(skid, nullptr);
+    skid->trail()->emitting = true;
+    const float handedOut = Time::time();
+    float returned = -1.0f;
+    for (int frame = 0; frame < 200 && returned < 0.0f; ++frame) {
+        if (frame < GetParam().movingFrames) skid->transform().Translate({0.2f, 0.0f, 0.0f}, Space::World);
+        world.Frame(0.02);
+        if (skid->insidePool) {
+            returned = Time::time() - handedOut;
+        } else if (frame < GetParam().movingFrames) {
+            EXPECT_GT(skid->trail()->positionCount(), 0);
+        }
+    }
+    EXPECT_NEAR(returned, GetParam().returnsAfter, 0.03f);
+    EXPECT_EQ(skid->trail()->positionCount(), 0);
+    EXPECT_FALSE(skid->trail()->emitting) << "parked with its emission off";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PooledTrail,
+                         ::testing::Values(TrailRunCase{"LongRunWaitsForItsLastPoint", 75, 1.5f + 0.5f},
+                                           TrailRunCase{"ShortDashWaitsForTheSecond", 10, 1.0f}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
 }  // namespace zemba

@@ -35,7 +35,8 @@ protected:
         SceneManager::Register(1, "Garage", [] { GameObject::Create("GarageThing"); });
         SceneManager::Register(2, "Arena", [] { GameObject::Create("ArenaThing"); });
     }
-    ~SceneLoaderTest() override { PreferenceStore::CloseShared(); }
+    // Back to the run's own folder: this test's folder is about to be removed.
+    ~SceneLoaderTest() override { PreferenceStore::UseFolder({}); }
     int RunUntilScene(int index, int maxFrames) {
         for (int f = 1; f <= maxFrames; ++f) {
             world.Frame(1.0 / 60);
@@ -78,17 +79,35 @@ TEST_F(SceneLoaderTest, ASecondLoadingScreenLoadIsDroppedWithAWarning) {
     EXPECT_EQ(SceneManager::GetActiveScene().buildIndex, 2);
 }
 
-TEST_F(SceneLoaderTest, ADirectLoadDuringALoadingScreenLoadHappensAtOnce) {
+TEST_F(SceneLoaderTest, ADirectLoadDuringALoadingScreenLoadWinsAndTakesTheLoadingScreenDown) {
     world.LoadFirstScene(0);
     RunUntilScene(1, 120);
     world.RunFrames(60, 1.0 / 60);
+    SceneLoader* loader = SceneLoader::instance();
+    loader->loadingPriority = ThreadPriority::High;
+    const ThreadPriority normal = SceneManager::backgroundLoadingPriority();
+    ASSERT_NE(normal, ThreadPriority::High);
+    SceneLoader::LoadScene(2, false);  // the battle button
+    ASSERT_GT(RunUntilScene(2, 120), 0);
+    world.RunFrames(60, 1.0 / 60);
+
+    // Retry, then home within the loading screen's first 0.25 s wait: home is the later request.
     SceneLoader::LoadScene(2, false);
     world.Frame(1.0 / 60);
+    EXPECT_EQ(SceneManager::backgroundLoadingPriority(), ThreadPriority::High);
     SceneLoader::LoadScene(1, true);
     world.Frame(1.0 / 60);
-    EXPECT_NE(GameObject::Find("GarageThing"), nullptr);
+    EXPECT_EQ(SceneManager::GetActiveScene().buildIndex, 1);
     world.RunFrames(120, 1.0 / 60);
-    EXPECT_FALSE(Component::IsRoutineRunning(SceneLoader::instance()->activeLoadOperation));
+    EXPECT_EQ(SceneManager::GetActiveScene().buildIndex, 1);
+    EXPECT_NE(GameObject::Find("GarageThing"), nullptr);
+    EXPECT_FALSE(Component::IsRoutineRunning(loader->activeLoadOperation));
+    EXPECT_EQ(loader->visibility()->group()->alpha(), 0.0f) << "the loading screen is down";
+    EXPECT_EQ(SceneManager::backgroundLoadingPriority(), normal);
+
+    // The loader is idle again: the next loading-screen load goes ahead.
+    SceneLoader::LoadScene(2, false);
+    EXPECT_GT(RunUntilScene(2, 120), 0);
 }
 
 TEST_F(SceneLoaderTest, WithoutALoaderScenesLoadDirectly) {
@@ -129,9 +148,12 @@ TEST(GameStarterTest, ATapOnItsElementStartsTheLevelOnce) {
     UiEventSystem* events = GameObject::Create("EventSystem")->AddComponent<UiEventSystem>();
     world.Frame(0.02);
     events->PointerDown({100, 100});
-    events->PointerDown({200, 100});
-    gm->EndGame(true);
     EXPECT_EQ(starts, 1);
+    // With the level over, a starter still ready for a tap would start it again.
+    gm->EndGame(true);
+    events->PointerDown({200, 100});
+    EXPECT_EQ(starts, 1);
+    EXPECT_FALSE(gm->isLevelActive);
 }
 
 }  // namespace

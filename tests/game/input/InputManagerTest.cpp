@@ -44,6 +44,29 @@ TEST_F(InputManagerTest, ATouchGivesOneStartAContinuePerFrameOneEndThenAClearedR
     ExpectVec(manager->touchData.initialPos, {0, 0, 0}, "cleared the frame after");
 }
 
+TEST_F(InputManagerTest, ACancelledTouchEndsWhereTheFingerWasLastSeen) {
+    input.FingerDown(1, {100, 100});
+    Frame();
+    input.FingerMove(1, {250, 400});
+    Frame();
+    ASSERT_EQ(continues.size(), 1u);
+    input.FingerCancel(1);  // the platform took the touch away (a call, a system gesture)
+    Frame();
+    ASSERT_EQ(ends.size(), 1u);
+    ExpectVec(ends[0].currentPos, {250 / SCREEN_W, 400 / SCREEN_W, 0}, "last seen position");
+    EXPECT_EQ(manager->touchState, InputManager::TouchState::End);
+    EXPECT_EQ(manager->activeFingerId(), InputManager::NO_FINGER);
+    Frame();
+    EXPECT_EQ(manager->touchState, InputManager::TouchState::None);
+    EXPECT_EQ(continues.size(), 1u);
+    EXPECT_EQ(ends.size(), 1u);
+    // The surface takes the next touch as usual.
+    input.FingerDown(2, {500, 500});
+    Frame();
+    EXPECT_EQ(starts.size(), 2u);
+    EXPECT_EQ(manager->activeFingerId(), 2);
+}
+
 TEST_F(InputManagerTest, ATapLiftedTheFrameAfterTouchDownHasNoContinueEvent) {
     input.FingerDown(1, {500, 500});
     Frame();
@@ -101,6 +124,23 @@ TEST_F(InputManagerTest, APressOnAButtonNeverStartsATouch) {
     Frame();
     EXPECT_TRUE(starts.empty());
     EXPECT_EQ(manager->touchState, InputManager::TouchState::None);
+}
+
+// Only the kept-alive managers skip their set-up when stray: a second input manager still turns
+// finger tracking on, then goes, and the first keeps tracking.
+TEST_F(InputManagerTest, AStrayCopyRunsItsSetUpAndTheFirstKeepsTracking) {
+    Input::SetMultiTouchEnabled(false);
+    Ref<GameObject> copy(GameObject::Create("InputManager (copy)"));
+    copy->AddComponent<InputManager>();
+    EXPECT_TRUE(Input::multiTouchEnabled());
+    Frame();
+    EXPECT_FALSE(copy);
+    EXPECT_EQ(InputManager::instance(), manager);
+    input.FingerDown(1, {540, 960});
+    Frame();
+    Frame();
+    EXPECT_EQ(starts.size(), 1u);
+    EXPECT_EQ(continues.size(), 1u);
 }
 
 }  // namespace

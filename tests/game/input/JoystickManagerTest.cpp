@@ -4,6 +4,8 @@
 
 #include "engine/math/Math.h"
 #include "engine/render/Animator.h"
+#include "engine/ui/CanvasGroup.h"
+#include "game/framework/CanvasVisibilityController.h"
 #include "game/framework/GameManager.h"
 #include "game/input/JoystickManager.h"
 #include "tests/game/input/TouchFixture.h"
@@ -11,9 +13,15 @@
 namespace zemba::test {
 namespace {
 
-class JoystickTest : public TouchFixture {
+// The joystick on the touch screen. Its options are authored before its creation step, so each
+// fixture below builds the one it needs.
+class JoystickFixture : public TouchFixture {
 protected:
-    JoystickTest() {
+    struct Options {
+        bool fadeOutAtRelease = false;
+        bool idleAnimation = false;  // an enabled animator below the joystick
+    };
+    void Build(Options options) {
         game = GameObject::Create("GameManager")->AddComponent<GameManager>();
         GameObject* root = GameObject::Create("Joystick", &canvas->transform());
         RectTransform::Require(*root);
@@ -23,9 +31,15 @@ protected:
             joystick->stickRange = 0.1f;
             joystick->inputCurve = AnimationCurve::Linear(0.0f, 0.0f, 1.0f, 0.8f);
             joystick->screenRestPosition = {0.5f, 0.15f};
+            joystick->fadeOutAtRelease = options.fadeOutAtRelease;
+            if (options.fadeOutAtRelease) {
+                root->AddComponent<CanvasGroup>();
+                root->AddComponent<CanvasVisibilityController>()->startHidden = true;
+            }
             cradle = Piece("Cradle", root->transform());
             stick = Piece("Stick", cradle->transform());
             arrow = Piece("Arrow", cradle->transform());
+            if (options.idleAnimation) idle = stick->gameObject().AddComponent<Animator>("JoystickIdle");
             joystick->cradle = cradle;
             joystick->stick = stick;
             joystick->directionIndicator = arrow;
@@ -46,9 +60,20 @@ protected:
         input.FingerMove(1, to * SCREEN_W);
         Frame();
     }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) Frame();
+    }
+    float Alpha() const { return joystick->gameObject().GetComponent<CanvasGroup>()->alpha(); }
+
     GameManager* game = nullptr;
     JoystickManager* joystick = nullptr;
     RectTransform *cradle = nullptr, *stick = nullptr, *arrow = nullptr;
+    Animator* idle = nullptr;
+};
+
+class JoystickTest : public JoystickFixture {
+protected:
+    JoystickTest() { Build({}); }
 };
 
 TEST_F(JoystickTest, RestsAtItsSpotWithTheArrowHidden) {
@@ -92,6 +117,97 @@ TEST_F(JoystickTest, AfterTheLevelEndsItStopsFollowingAndEasesBackToRest) {
     EXPECT_EQ(joystick->screenDelta, glm::vec2(0.0f));
     ExpectVec(stick->transform().localPosition(), {0, 0, 0}, "knob back on the base", 0.5f);
     ExpectVec(cradle->transform().position(), {0.5f * SCREEN_W, 0.15f * SCREEN_H, 0}, "base back at rest", 0.5f);
+}
+
+// Only the kept-alive managers skip their set-up when stray: a second joystick starts from a clean
+// output like any other, goes after its frame, and the first one keeps following the finger.
+TEST_F(JoystickTest, AStrayCopyRunsItsSetUpAndGoesWhileTheFirstKeepsWorking) {
+    Ref<GameObject> copy(GameObject::Create("Joystick (copy)", &canvas->transform()));
+    RectTransform::Require(*copy);
+    JoystickManager* stray;
+    {
+        CreationBatch batch;
+        stray = copy->AddComponent<JoystickManager>();
+        stray->screenDelta = {1.0f, 1.0f};  // whatever it held before its creation step
+    }
+    EXPECT_EQ(stray->screenDelta, glm::vec2(0.0f));
+    Frame();
+    EXPECT_FALSE(copy);
+    EXPECT_EQ(JoystickManager::instance(), joystick);
+    Drag({0.5f, 0.5f}, {0.8f, 0.5f});
+    EXPECT_NEAR(joystick->screenDelta.x, 0.8f, 1e-4);
+}
+
+TEST_F(JoystickTest, SwitchedOffMidDragItLetsGoAndSwitchedOnItRecentresUnderTheFinger) {
+    Drag({0.5f, 0.5f}, {0.55f, 0.5f});
+    ASSERT_GT(joystick->screenDelta.x, 0.0f);
+    joystick->SetActive(false);
+    EXPECT_FALSE(joystick->active());
+    EXPECT_EQ(joystick->screenDelta, glm::vec2(0.0f));
+    EXPECT_FALSE(arrow->gameObject().activeSelf());
+    input.FingerMove(1, {0.6f * SCREEN_W, 0.5f * SCREEN_W});  // the finger stays down and goes on
+    Frames(120);
+    EXPECT_EQ(joystick->screenDelta, glm::vec2(0.0f)) << "it no longer follows";
+    ExpectVec(stick->transform().localPosition(), {0, 0, 0}, "knob back on the base", 0.5f);
+    ExpectVec(cradle->transform().position(), {0.5f * SCREEN_W, 0.15f * SCREEN_H, 0}, "base back at rest", 0.5f);
+
+    // Back on during the same touch: the next move is a fresh start under the finger.
+    joystick->SetActive(true);
+    Frame();
+    ExpectVec(cradle->transform().position(), {0.6f * SCREEN_W, 0.5f * SCREEN_W, 0}, "base under the finger", 0.01f);
+    EXPECT_TRUE(arrow->gameObject().activeSelf());
+    input.FingerMove(1, {0.65f * SCREEN_W, 0.5f * SCREEN_W});
+    Frame();
+    EXPECT_NEAR(joystick->screenDelta.x, 0.5f * 0.8f, 1e-3) << "half the range from the new centre";
+}
+
+TEST_F(JoystickTest, ACancelledTouchLetsGoLikeALift) {
+    Drag({0.5f, 0.5f}, {0.58f, 0.5f});
+    ASSERT_GT(joystick->screenDelta.x, 0.0f);
+    input.FingerCancel(1);
+    Frame();
+    EXPECT_EQ(joystick->screenDelta, glm::vec2(0.0f));
+    EXPECT_FALSE(arrow->gameObject().activeSelf());
+    Frames(120);
+    ExpectVec(stick->transform().localPosition(), {0, 0, 0}, "knob back on the base", 0.5f);
+    ExpectVec(cradle->transform().position(), {0.5f * SCREEN_W, 0.15f * SCREEN_H, 0}, "base back at rest", 0.5f);
+}
+
+class FadingJoystickTest : public JoystickFixture {
+protected:
+    FadingJoystickTest() { Build({.fadeOutAtRelease = true, .idleAnimation = true}); }
+};
+
+TEST_F(FadingJoystickTest, TheIdleAnimationKeepsThePiecesUntilTheFirstDrag) {
+    ASSERT_TRUE(idle->enabled());
+    // Where the idle animation has put the knob: the joystick does not pull it back meanwhile.
+    stick->transform().SetLocalPosition({30, 10, 0});
+    Frames(60);
+    ExpectVec(stick->transform().localPosition(), {30, 10, 0}, "knob left to the animation");
+    Drag({0.5f, 0.5f}, {0.55f, 0.5f});
+    EXPECT_FALSE(idle->enabled()) << "the first drag stops the animation";
+    input.FingerUp(1, {0.55f * SCREEN_W, 0.5f * SCREEN_W});
+    Frames(120);
+    ExpectVec(stick->transform().localPosition(), {0, 0, 0}, "the knob eases home once it is stopped", 0.5f);
+}
+
+TEST_F(FadingJoystickTest, ItFadesInAtTheFirstDragAndOutAtReleaseWhereTheTouchWas) {
+    EXPECT_EQ(Alpha(), 0.0f);
+    Drag({0.3f, 0.4f}, {0.35f, 0.4f});
+    Frames(30);
+    EXPECT_EQ(Alpha(), 1.0f);
+    input.FingerUp(1, {0.35f * SCREEN_W, 0.4f * SCREEN_W});
+    Frame();
+    EXPECT_LT(Alpha(), 1.0f);
+    Frames(60);
+    EXPECT_EQ(Alpha(), 0.0f);
+    ExpectVec(cradle->transform().position(), {0.3f * SCREEN_W, 0.4f * SCREEN_W, 0}, "the base stays where the touch was", 0.01f);
+    ExpectVec(stick->transform().localPosition(), {0, 0, 0}, "the knob eases home", 0.5f);
+    // The next touch fades it in again, wherever it starts.
+    Drag({0.7f, 0.6f}, {0.7f, 0.65f});
+    Frames(30);
+    EXPECT_EQ(Alpha(), 1.0f);
+    ExpectVec(cradle->transform().position(), {0.7f * SCREEN_W, 0.6f * SCREEN_W, 0}, "base under the new touch", 0.01f);
 }
 
 TEST_F(JoystickTest, ApplyInputCurveIgnoresTinyDeflections) {

@@ -46,5 +46,21 @@ TEST(Ambiance, ApplyParamsRepublishesAChangedShadeColour) {
     EXPECT_EQ(Shader::GetGlobalColor("_zembaAmbiance_shadeColor"), a->shadeColor);
 }
 
+// Only the kept-alive managers skip their set-up when stray; a second ambiance still publishes its
+// values before its object goes.
+TEST(Ambiance, AStrayCopyPublishesItsValuesBeforeItGoes) {
+    World world;
+    auto* first = GameObject::Create("Ambiance")->AddComponent<AmbianceManager>();
+    Ref<GameObject> copy(GameObject::Create("Ambiance (copy)"));
+    {
+        CreationBatch batch;
+        copy->AddComponent<AmbianceManager>()->shadowColor = {0.9f, 0.1f, 0.1f, 1.0f};
+    }
+    EXPECT_EQ(Shader::GetGlobalColor("_zembaAmbiance_shadowColor"), glm::vec4(0.9f, 0.1f, 0.1f, 1.0f));
+    world.Frame(0.02);
+    EXPECT_FALSE(copy);
+    EXPECT_EQ(AmbianceManager::instance(), first);
+}
+
 }  // namespace
 }  // namespace zemba

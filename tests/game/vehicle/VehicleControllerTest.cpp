@@ -118,6 +118,77 @@ TEST_F(VehicleControllerTest, SlipScalingNeverCompoundsAndUntouchedFieldsRoundTr
     EXPECT_EQ(car.wheels[0]->forwardFriction.extremumSlip, w.tuning.wheels.forwardFriction.extremumSlip);
 }
 
+// Car assembly sets axles and wheels after the car's creation step. The first steps must derive every
+// wheel's live curves from that wheel's own authored values, at full grip, whatever was set when.
+struct LateSetUpCase {
+    const char* name;
+    void (*configure)(PhysicsTestWorld& w, TestCar& car, WheelCollider* extra);
+};
+
+class LateSetUp : public VehicleControllerTest, public ::testing::WithParamInterface<LateSetUpCase> {};
+
+TEST_P(LateSetUp, EveryWheelDrivesOnItsOwnAuthoredFrictionAtFullGrip) {
+    // A wheel with frictions of its own, under the middle of the car, for the cases that use it.
+    GameObject* go = GameObject::Create("Wheel Extra", &car.root->transform());
+    go->transform().SetLocalPosition({0.0f, w.tuning.wheels.mountHeight, 0.0f});
+    WheelCollider* extra = go->AddComponent<WheelCollider>();
+    w.tuning.ApplyWheel(*extra);
+    extra->sidewaysFriction.extremumSlip = 0.3f;
+    extra->sidewaysFriction.asymptoteSlip = 0.9f;
+    extra->sidewaysFriction.stiffness = 1.5f;
+    extra->forwardFriction.stiffness = 0.8f;
+    const WheelFrictionCurve extraSideways = extra->sidewaysFriction;
+    const WheelFrictionCurve extraForward = extra->forwardFriction;
+
+    car.controller->SetTargetThrottle(1.0f);
+    GetParam().configure(w, car, extra);
+    w.Step(100);
+
+    EXPECT_GT(car.root->transform().position().z, 5.0f) << "the car drives";
+    float ratio = 0.0f;  // every wheel sees the same slip factor in a step
+    for (const Axle& axle : car.controller->axles) {
+        EXPECT_EQ(axle.stiffness.currentValue, 1.0f);
+        for (const auto& ref : axle.wheels) {
+            const WheelCollider* wheel = ref.Get();
+            ASSERT_NE(wheel, nullptr);
+            const bool isExtra = wheel == extra;
+            const WheelFrictionCurve& sideways = isExtra ? extraSideways : w.tuning.wheels.sidewaysFriction;
+            const WheelFrictionCurve& forward = isExtra ? extraForward : w.tuning.wheels.forwardFriction;
+            const float r = wheel->sidewaysFriction.extremumSlip / sideways.extremumSlip;
+            if (ratio == 0.0f) ratio = r;
+            EXPECT_NEAR(r, ratio, 1e-5f) << wheel->gameObject().name();
+            EXPECT_NEAR(wheel->sidewaysFriction.asymptoteSlip / sideways.asymptoteSlip, ratio, 1e-5f) << wheel->gameObject().name();
+            EXPECT_EQ(wheel->sidewaysFriction.stiffness, sideways.stiffness) << wheel->gameObject().name();
+            EXPECT_EQ(wheel->forwardFriction.stiffness, forward.stiffness) << wheel->gameObject().name();
+        }
+    }
+    EXPECT_GT(ratio, 1.1f) << "the slip limits grew with speed";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LateSetUp,
+    ::testing::Values(LateSetUpCase{"AxlesReplaced",
+                                    [](PhysicsTestWorld& w, TestCar& car, WheelCollider*) {
+                                        car.controller->axles.clear();
+                                        w.tuning.ApplyController(*car.controller, car.wheels);
+                                    }},
+                      LateSetUpCase{"WheelAdded",
+                                    [](PhysicsTestWorld&, TestCar& car, WheelCollider* extra) {
+                                        car.controller->axles[1].wheels.push_back(extra);
+                                    }},
+                      LateSetUpCase{"WheelReplaced",
+                                    [](PhysicsTestWorld& w, TestCar& car, WheelCollider* extra) {
+                                        w.Step(10);  // the old wheel has been driven: its live curves are scaled
+                                        car.controller->axles[0].wheels = {extra, car.wheels[1]};
+                                    }},
+                      LateSetUpCase{"WheelsReordered",
+                                    [](PhysicsTestWorld& w, TestCar& car, WheelCollider* extra) {
+                                        car.controller->axles[1].wheels = {car.wheels[2], extra, car.wheels[3]};
+                                        w.Step(20);  // driven at speed: recapturing live curves would compound
+                                        car.controller->axles[1].wheels = {extra, car.wheels[3], car.wheels[2]};
+                                    }}),
+    [](const auto& p) { return std::string(p.param.name); });
+
 TEST_F(VehicleControllerTest, AirborneOverAPitTheCountdownNeitherDrainsNorRefills) {
     TestCar flying = SpawnTestCar(w.tuning, {30, 30, 30}, Math::AngleAxis(120.0f, Math::WORLD_FORWARD));
     flying.rb->useGravity = false;

@@ -1,0 +1,86 @@
+// Once the pools are warm, the coupling takes no heap memory: not a hit and its debris burst, not a
+// repair with its fly-in and release, not a respawn of the whole car. Counted by
+// tests/CountingAllocator, so this lives in a binary of its own.
+//
+// What is left out, as in VoxelAllocationTest: the physics layer makes its records whenever a body or
+// collider enters the world (about four heap blocks for each debris cube handed out, and one for each
+// collision box switched back on by a respawn), so the debris cubes' bodies and the car's boxes are
+// switched off here. Everything else of the burst, the fly-in and the release runs as in play.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "game/voxel/VoxelCloudLoader.h"
+#include "tests/CountingAllocator.h"
+#include "tests/game/voxel/CouplingTestCar.h"
+
+namespace zemba {
+namespace {
+
+constexpr double DT = 0.02;
+
+class CouplingAllocation : public ::testing::Test {
+protected:
+    World world;
+    test::PiecePools pools{2000, 1000, Prefab{"DebrisCube", [] {
+                               GameObject* cube = DebrisCubePrefab().build();
+                               cube->GetComponent<Rigidbody>()->SetEnabled(false);
+                               cube->GetComponent<BoxCollider>()->SetEnabled(false);
+                               return cube;
+                           }}};
+    test::CouplingCar car;
+
+    void SetUp() override {
+        auto chassis = VoxelCloudLoader::Load(std::string(ZEMBA_CONTENT_DIR) + "/voxels/chassis_hauler.zvox");
+        auto bumper = VoxelCloudLoader::Load(std::string(ZEMBA_CONTENT_DIR) + "/voxels/bumper_plow.zvox");
+        ASSERT_TRUE(chassis && bumper);
+        test::CarSettings settings;
+        settings.minimumVoxelRatio = 0.2f;
+        settings.meshHolderHeightOffset = 0.2f;
+        car = test::MakeCouplingCar(pools, {chassis, bumper}, settings);
+        world.RunFrames(2, DT);
+        for (const auto& group : car.body.builder->builders()) group->targetCollider()->SetEnabled(false);
+        for (BoxCollider* box : car.body.colliders->boxColliders()) box->SetEnabled(false);
+    }
+    void Seconds(float seconds) { world.RunFrames(static_cast<int>(seconds / DT + 0.5f), DT); }
+
+    // A hit with its burst, and a repair with its whole fly-in and release.
+    void HitAndRepair(int round) {
+        const float x = static_cast<float>(round % 5) * 0.5f - 1.0f;
+        car.Hit(8.0f, glm::vec3(x, 0.8f, 1.0f));
+        world.Frame(DT);
+        car.unit->RepairVehicle(0.08f);
+        Seconds(1.8f);
+    }
+    void DestroyAndRespawn() {
+        car.Hit(1000.0f, glm::vec3(0.0f));
+        world.Frame(DT);
+        car.unit->Respawn();
+        Seconds(1.8f);
+    }
+};
+
+TEST_F(CouplingAllocation, HitsBurstsRepairsAndRespawnsAllocateNothingOnceThePoolsAreWarm) {
+    // Until every piece has been out once and the frame's job records and lists have peaked; the
+    // debris of these rounds has gone back by the time the counting starts.
+    for (int i = 0; i < 6; ++i) HitAndRepair(i);
+    DestroyAndRespawn();
+    Seconds(8.0f);
+    const long hits = test::CountAllocations([&] {
+        for (int i = 0; i < 6; ++i) HitAndRepair(i);
+    });
+    const long respawn = test::CountAllocations([&] { DestroyAndRespawn(); });
+    EXPECT_EQ(hits, 0);
+    EXPECT_EQ(respawn, 0);
+    EXPECT_EQ(test::AliveCount(*car.body.structure), car.body.structure->VoxelCount());
+    EXPECT_EQ(pools.manager->GetPool(pools.debris)->CreatedCount(), 2000u);  // no pool ran dry
+    EXPECT_EQ(pools.manager->GetPool(pools.repair)->CreatedCount(), 1000u);
+}
+
+}  // namespace
+}  // namespace zemba
