@@ -4,10 +4,11 @@
 // caller in the manager's own per-frame update, whatever moment of the frame the provider announced it.
 //
 // Every request gets exactly one callback: at once when it is refused (no manager: Success; too early
-// or already in flight: Fail), otherwise later with the provider's answer. The first answer the
-// provider gives to a request is the answer; a second one for the same request, or one that comes with
-// no request in flight, reaches nobody. So a reward is paid once per watched ad however the provider
-// orders or repeats its announcements.
+// or already in flight: Fail), otherwise later with the provider's answer. The first announcement made
+// while a request is in flight is its answer; a repeat before the manager's update, or an announcement
+// with no request in flight, reaches nobody. Announcements carry no request identity, so a repeat
+// arriving after the next request of the same kind has started cannot be told apart: providers must
+// announce each show once (the mediation provider does, whatever order its SDK answers in).
 //
 // A callback runs a frame or more after the request, when the caller's scene may have gone: capture a
 // Ref to the owner and test it, never a bare `this`.
