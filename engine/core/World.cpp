@@ -188,7 +188,7 @@ void World::EndBatch() {
     if (--batchDepth > 0) return;
     std::vector<Component*> queued;
     queued.swap(batchAwake);
-    if (queued.empty()) return;
+    if (queued.empty()) return RunAfterCreationSteps();
 
     // Creation steps run in tree order: depth-first from each top-most root, components in add order.
     std::vector<GameObject*> roots;
@@ -214,6 +214,20 @@ void World::EndBatch() {
     }
     for (Component* c : ordered)
         if (c->awakeQueued) AwakeComponent(c);
+    RunAfterCreationSteps();
+}
+
+void World::AfterCreationSteps(std::function<void()> then) {
+    if (batchDepth > 0)
+        afterCreationSteps.push_back(std::move(then));
+    else
+        then();
+}
+
+void World::RunAfterCreationSteps() {
+    std::vector<std::function<void()>> due;
+    due.swap(afterCreationSteps);
+    for (auto& f : due) f();
 }
 
 void World::ActiveChanged(GameObject& object, bool /*wasActive*/) {

@@ -13,6 +13,8 @@ void ContentLoader::Warn(std::string_view file, std::string_view field, std::str
                       std::string(fallback) + ".");
 }
 
+std::string ContentLoader::Text(double number) { return content_detail::NumberText(number); }
+
 std::filesystem::path ContentLoader::Resolve(const std::filesystem::path& path) {
     return path.is_absolute() ? path : std::filesystem::path(Content::Path(path.generic_string()));
 }

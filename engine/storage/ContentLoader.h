@@ -86,6 +86,8 @@ public:
     // The loader's one line, for the checks a record cannot state by itself (a sprite outside its
     // image, a layer name the file never defined): "<file>: field '<field>' <problem>; <fallback>."
     static void Warn(std::string_view file, std::string_view field, std::string_view problem, std::string_view fallback);
+    // A number as those lines spell it: the shortest text of the float (0.1, not 0.100000001).
+    static std::string Text(double number);
     static std::filesystem::path Resolve(const std::filesystem::path& path);
 
 private:

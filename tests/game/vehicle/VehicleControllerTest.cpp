@@ -17,7 +17,7 @@ class VehicleControllerTest : public ::testing::Test {
 protected:
     VehicleControllerTest() { car = w.SpawnCar(0, 0); }
     PhysicsTestWorld w;
-    TestCar car;
+    Car car;
 };
 
 TEST_F(VehicleControllerTest, BelowATenthBrakingAxlesBrakeAndOthersKeepTheDecayingThrottle) {
@@ -88,7 +88,7 @@ TEST_P(GripAfterHits, OnlyPushingHitsOfATenthOrMoreCostGrip) {
     CollisionDamage hit;
     hit.applyForce = GetParam().applyForce;
     hit.damage = GetParam().damage;
-    car.unit->VehicleUnitDamagedEvent.Invoke(car.unit, hit);
+    car.unit->VehicleUnitDamagedEvent.Invoke(car.unit.Get(), hit);
     for (const Axle& a : car.controller->axles) EXPECT_EQ(a.stiffness.currentValue, GetParam().losesGrip ? 0.0f : 1.0f);
     if (!GetParam().losesGrip) return;
     // Grip comes back along the blend, and the wheels' stiffness follows it.
@@ -119,7 +119,7 @@ TEST_F(VehicleControllerTest, SlipScalingNeverCompoundsAndUntouchedFieldsRoundTr
 }
 
 TEST_F(VehicleControllerTest, AirborneOverAPitTheCountdownNeitherDrainsNorRefills) {
-    TestCar flying = SpawnTestCar(w.tuning, {30, 30, 30}, Math::AngleAxis(120.0f, Math::WORLD_FORWARD));
+    Car flying = SpawnTestCar(w.tuning, {30, 30, 30}, Math::AngleAxis(120.0f, Math::WORLD_FORWARD));
     flying.rb->useGravity = false;
     flying.controller->currentHardCorrectionTime = 0.7f;
     w.Step(100);
@@ -149,7 +149,7 @@ TEST_F(VehicleControllerTest, BoostAcceleratesAlongTheCarsForwardForOneStep) {
 TEST_F(VehicleControllerTest, TheWallProbeAddsWallTorque) {
     // Facing the north wall from close by, a steering angle turns the car faster than in the open.
     auto yawRateAfterTurning = [&](float z) {
-        TestCar c = w.SpawnCar(-60, z);
+        Car c = w.SpawnCar(-60, z);
         w.Step(30);
         c.controller->heading.currentValue = c.controller->heading.targetValue = glm::vec3(1, 0, 0);
         w.Step(1);
