@@ -19,21 +19,24 @@ std::filesystem::path ContentLoader::Resolve(const std::filesystem::path& path) 
     return path.is_absolute() ? path : std::filesystem::path(Content::Path(path.generic_string()));
 }
 
-bool ContentLoader::ReadText(const std::filesystem::path& path, OrderedJson& json) {
+bool ContentLoader::ReadText(const std::filesystem::path& path, OrderedJson& json, std::string* whyNot) {
     const std::filesystem::path file = Resolve(path);
     std::string error;
     std::optional<std::string> text = File::ReadAllText(file, &error);
-    if (!text) {
-        Debug::LogWarning(file.string() + ": cannot be read (" + error + "); using the built-in defaults.");
-        return false;
+    std::optional<OrderedJson> parsed;
+    if (!text)
+        error = "cannot be read (" + error + ")";
+    else if (!(parsed = JsonRecord::Parse(*text, &error)))
+        error = "is not valid JSON (" + error + ")";
+    if (parsed) {
+        json = std::move(*parsed);
+        return true;
     }
-    std::optional<OrderedJson> parsed = JsonRecord::Parse(*text, &error);
-    if (!parsed) {
-        Debug::LogWarning(file.string() + ": is not valid JSON (" + error + "); using the built-in defaults.");
-        return false;
-    }
-    json = std::move(*parsed);
-    return true;
+    if (whyNot)
+        *whyNot = file.string() + " " + error;
+    else
+        Debug::LogWarning(file.string() + ": " + error + "; using the built-in defaults.");
+    return false;
 }
 
 namespace content_detail {
@@ -128,6 +131,10 @@ bool ReadString(const OrderedJson& json, const Check& check, std::string& out, s
         return false;
     }
     const std::string& text = json.get_ref<const std::string&>();
+    if (check.notEmpty && text.empty()) {
+        problem = "is empty";
+        return false;
+    }
     if (check.plainName && !PlainName(text)) {
         problem = "is not a plain name (letters, digits, spaces, '_', '-', '.')";
         return false;

@@ -46,6 +46,7 @@ struct Check {
     bool maxExclusive = false;
     bool required = false;  // a missing value is reported (its default is still used)
     bool plainName = false;  // strings: see Name()
+    bool notEmpty = false;   // strings
     std::size_t maxCount = std::numeric_limits<std::size_t>::max();  // lists and maps
 
     static constexpr Check Between(double lo, double hi) { return {.min = lo, .max = hi}; }
@@ -61,6 +62,11 @@ struct Check {
         c.required = true;
         return c;
     }
+    constexpr Check NotEmpty() const {
+        Check c = *this;
+        c.notEmpty = true;
+        return c;
+    }
 };
 
 enum class ContentFields {
@@ -74,9 +80,11 @@ public:
     template <class T>
     static T Load(const std::filesystem::path& path, ContentFields fields = ContentFields::Optional);
     // As Load; false when the file cannot be read, is not JSON or its root is of the wrong kind (`out`
-    // then holds the defaults, and one line said so).
+    // then holds the defaults, and one line said so, unless `whyNot` is given: it then holds the reason
+    // for the caller's own line).
     template <class T>
-    static bool TryLoad(const std::filesystem::path& path, T& out, ContentFields fields = ContentFields::Optional);
+    static bool TryLoad(const std::filesystem::path& path, T& out, ContentFields fields = ContentFields::Optional,
+                        std::string* whyNot = nullptr);
     template <class T>
     static T FromJson(const OrderedJson& json, std::string_view fileLabel, ContentFields fields = ContentFields::Optional);
     template <class T>
@@ -91,7 +99,7 @@ public:
     static std::filesystem::path Resolve(const std::filesystem::path& path);
 
 private:
-    static bool ReadText(const std::filesystem::path& path, OrderedJson& json);
+    static bool ReadText(const std::filesystem::path& path, OrderedJson& json, std::string* whyNot);
 };
 
 // ---- implementation --------------------------------------------------------------------------------
@@ -309,10 +317,14 @@ T ContentLoader::Load(const std::filesystem::path& path, ContentFields fields) {
 }
 
 template <class T>
-bool ContentLoader::TryLoad(const std::filesystem::path& path, T& out, ContentFields fields) {
+bool ContentLoader::TryLoad(const std::filesystem::path& path, T& out, ContentFields fields, std::string* whyNot) {
     out = T{};
     OrderedJson json;
-    if (!ReadText(path, json)) return false;
+    if (!ReadText(path, json, whyNot)) return false;
+    if (whyNot && (content_detail::IsStringMap<T>::value || JsonRecordType<T>) && !json.is_object()) {
+        *whyNot = Resolve(path).string() + " is not a JSON object";
+        return false;
+    }
     return TryFromJson(json, Resolve(path).string(), out, fields);
 }
 

@@ -70,7 +70,8 @@ const OrderedJson REMOVE = OrderedJson::value_t::discarded;
 INSTANTIATE_TEST_SUITE_P(
     Table, TuningBadFields,
     ::testing::Values(BadField{"/body/mass", REMOVE, "body.mass"}, BadField{"/body/mass", "heavy", "body.mass"},
-                      BadField{"/body/mass", -5, "body.mass"}, BadField{"/damage/armor", 1.5, "damage.armor"},
+                      BadField{"/body/mass", -5, "body.mass"}, BadField{"/body/mass", 1e39, "body.mass"},
+                      BadField{"/damage/armor", 1.5, "damage.armor"},
                       BadField{"/wheels/targetPosition", 2, "wheels.targetPosition"},
                       BadField{"/body/chassisSize", OrderedJson::array({1, 2}), "body.chassisSize"},
                       BadField{"/frontAxle/canSteer", 1, "frontAxle.canSteer"},
@@ -78,7 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadField{"/damage/speedCurve", OrderedJson::array({OrderedJson::array({0})}), "damage.speedCurve"},
                       BadField{"/wheels/forwardFriction/stiffness", "x", "wheels.forwardFriction.stiffness"},
                       BadField{"/controller/environmentLayers", 9, "controller.environmentLayers"},
-                      BadField{"/controller", REMOVE, "controller"}));
+                      BadField{"/controller", REMOVE, "controller"},
+                      BadField{"/playerDriver/sensitivity", "fast", "playerDriver.sensitivity"}));
 
 TEST_F(VehicleTuningTest, AMissingFileGivesTheDefaultsWithOneLine) {
     VehicleTuning t = VehicleTuning::Load("/nowhere/test_car.json");
