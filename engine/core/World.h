@@ -182,6 +182,8 @@ private:
     void CompactComponents();
     void AwakeComponent(Component* c);
     void RunAfterCreationSteps();
+    static std::size_t MethodIndex(const Component& owner, std::string_view name);
+    static std::string_view InvokeName(const PendingInvoke& pending);
     void SetEnabledCallbacks(Component* c, bool on);
 
     std::vector<Object*> slots;
@@ -197,6 +199,8 @@ private:
     int batchDepth = 0;
 
     std::vector<Ref<Object>> destroyQueue;
+    std::vector<GameObject*> treeScratch, stackScratch;
+    std::vector<const Component*> dyingScratch;
     std::vector<DelayedDestroy> delayedDestroys;
 
     std::vector<std::unique_ptr<RoutineEntry>> routines;

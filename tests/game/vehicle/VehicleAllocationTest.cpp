@@ -1,5 +1,5 @@
 // Once the cars are up and running, a physics step takes no heap memory: not the controllers, not the
-// wheels, not the queries, not Bullet. Our blocks are counted by tests/CountingAllocator, Bullet's by
+// wheels, not the queries, not Bullet. Our blocks are counted by support/CountingAllocator, Bullet's by
 // its allocator hook.
 #include <gtest/gtest.h>
 
@@ -14,18 +14,18 @@
 #include "game/vehicle/VehicleController.h"
 #include "support/PhysicsTestWorld.h"
 #include "support/TestArenaScene.h"
-#include "tests/CountingAllocator.h"
+#include "support/CountingAllocator.h"
 
 namespace {
 struct Count {
-    long ours = 0;
+    std::uint64_t ours = 0;
     std::uint64_t bullet = 0;
 };
 
 template <class F>
 Count Counted(F&& f) {
     const std::uint64_t bulletBefore = zemba::PhysicsWorld::BulletAllocationCount();
-    long ours = zemba::test::CountAllocations(std::forward<F>(f));
+    const std::uint64_t ours = zemba::CountingAllocator::During(std::forward<F>(f));
     return {ours, zemba::PhysicsWorld::BulletAllocationCount() - bulletBefore};
 }
 }  // namespace
@@ -49,7 +49,7 @@ TEST(VehicleAllocation, AfterTheFirstSecondAStepOfEightDrivingCarsAllocatesNothi
     const Count c = Counted([&] {
         for (int i = 0; i < 250; ++i) scene.Frame();
     });
-    EXPECT_EQ(c.ours, 0);
+    EXPECT_EQ(c.ours, 0u);
     EXPECT_EQ(c.bullet, 0u);
     for (const Car& car : scene.cars) EXPECT_GT(glm::length(car.rb->velocity()), 10.0f);  // really driving
 }
@@ -65,7 +65,7 @@ TEST(VehicleAllocation, TheControllersAndWheelsPerStepPathAllocatesNothing) {
                 for (const Ref<WheelCollider>& wheel : car.wheels) wheel->Simulate(0.02f);
             }
     });
-    EXPECT_EQ(c.ours, 0);
+    EXPECT_EQ(c.ours, 0u);
     EXPECT_EQ(c.bullet, 0u);
 }
 
@@ -84,7 +84,7 @@ TEST(VehicleAllocation, QueriesIntoCallerBuffersAllocateNothing) {
         }
     });
     EXPECT_GT(found, 0);
-    EXPECT_EQ(c.ours, 0);
+    EXPECT_EQ(c.ours, 0u);
     EXPECT_EQ(c.bullet, 0u);
 }
 
