@@ -15,8 +15,12 @@
 
 namespace zemba {
 
+// The car templates the sandbox registers when it is built.
+inline constexpr const char* SANDBOX_PLAYER_CAR = "Sandbox Player Car";
+inline constexpr const char* SANDBOX_PARKED_CAR = "Sandbox Parked Car";
+
 struct SandboxCar {
-    std::string carTemplate = "Sandbox Parked Car";  // a registered template's name
+    std::string carTemplate = SANDBOX_PARKED_CAR;  // a registered template's name
     glm::vec3 position{0.0f};                         // on the ground
     float yaw = 0.0f;                                 // degrees; 0 faces +z, 90 faces +x
     glm::vec4 paint{1.0f};
@@ -55,11 +59,11 @@ struct SandboxLayout {
     std::vector<ArenaBlock> blocks{{"Ramp", {-12.0f, 0.5f, 8.0f}, {6.0f, 0.6f, 10.0f}, 14.0f, "Arena Ramp"}};
     SandboxSun sun;
     SandboxCamera camera;
-    SandboxCar player{"Sandbox Player Car", {0.0f, 0.0f, -14.0f}, 0.0f, {0.93f, 0.33f, 0.2f, 1.0f}, "chassis_brawler", "bumper_plow"};
+    SandboxCar player{SANDBOX_PLAYER_CAR, {0.0f, 0.0f, -14.0f}, 0.0f, {0.93f, 0.33f, 0.2f, 1.0f}, "chassis_brawler", "bumper_plow"};
     std::vector<SandboxCar> parked{
-        {"Sandbox Parked Car", {5.0f, 0.0f, -2.0f}, -30.0f, {0.25f, 0.55f, 0.95f, 1.0f}, "chassis_scout", "bumper_roller"},
-        {"Sandbox Parked Car", {-5.0f, 0.0f, 3.0f}, 150.0f, {0.35f, 0.8f, 0.35f, 1.0f}, "chassis_hauler", "bumper_spikes"},
-        {"Sandbox Parked Car", {2.0f, 0.0f, 9.0f}, 75.0f, {0.95f, 0.78f, 0.2f, 1.0f}, "chassis_brawler", "bumper_plow"}};
+        {SANDBOX_PARKED_CAR, {5.0f, 0.0f, -2.0f}, -30.0f, {0.25f, 0.55f, 0.95f, 1.0f}, "chassis_scout", "bumper_roller"},
+        {SANDBOX_PARKED_CAR, {-5.0f, 0.0f, 3.0f}, 150.0f, {0.35f, 0.8f, 0.35f, 1.0f}, "chassis_hauler", "bumper_spikes"},
+        {SANDBOX_PARKED_CAR, {2.0f, 0.0f, 9.0f}, 75.0f, {0.95f, 0.78f, 0.2f, 1.0f}, "chassis_brawler", "bumper_plow"}};
     bool operator==(const SandboxLayout&) const = default;
 
     // Reads `path` (inside content/ unless absolute) and makes the checks that span fields.

@@ -82,9 +82,6 @@ private:
     Rigidbody* body = nullptr;
 };
 
-constexpr const char* PLAYER_TEMPLATE = "Sandbox Player Car";
-constexpr const char* PARKED_TEMPLATE = "Sandbox Parked Car";
-
 // The test car's physics with a voxel body and tyres, once with the player's driver and once without.
 void RegisterCarTemplates(const VehicleTuning& tuning) {
     CarBlueprint b;
@@ -92,9 +89,9 @@ void RegisterCarTemplates(const VehicleTuning& tuning) {
     b.body = CarBodyBlueprint{};
     b.body->localPosition = {0.0f, -0.12f, 0.1f};
     b.tyreMesh = PrimitiveMeshes::Box({0.3f, 0.7f, 0.7f}, 1.0f);
-    b.name = PARKED_TEMPLATE;
+    b.name = SANDBOX_PARKED_CAR;
     PrefabRegistry::Register(CarAssembly::Template(b));
-    b.name = PLAYER_TEMPLATE;
+    b.name = SANDBOX_PLAYER_CAR;
     b.driver = CarDriver::Player;
     PrefabRegistry::Register(CarAssembly::Template(b));
 }
