@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"EmptyShader", "/Tyre/shader", R"("")", "Tyre.shader"},
                       Case{"ShaderOutsideTheFolder", "/Tyre/shader", R"("../../secret")", "Tyre.shader"},
                       Case{"QueueAsText", "/Tyre/queue", R"("late")", "Tyre.queue"},
-                      Case{"QueueOutOfRange", "/Tyre/queue", "1e9", "Tyre.queue"},
+                      Case{"QueueOutOfRange", "/Tyre/queue", "99999", "Tyre.queue"},
                       Case{"FloatAsText", "/Tyre/floats/_outlineThickness", R"("thick")", "Tyre.floats._outlineThickness"},
                       Case{"ColourOfTwoNumbers", "/Tyre/colors/_tint", "[1, 2]", "Tyre.colors._tint"},
                       Case{"TextureOutsideTheFolder", "/Floor Tiles/textures/_tex", R"("/etc/passwd")",
