@@ -160,7 +160,7 @@ GameObject* Build(const CarBlueprint& b) {
         ApplyWheel(*wheels[i], t);
         if (!b.tyreMesh) continue;
         // Beside the wheel, not under it: the visual follows the wheel's pose, spin and steering included.
-        GameObject* tyre = GameObject::Create(std::string("Tyre ") + (CarAssembly::WHEEL_NAMES[i] + 6), &root->transform());
+        GameObject* tyre = GameObject::Create(CarAssembly::TYRE_NAMES[i], &root->transform());
         auto* r = tyre->AddComponent<MeshRenderer>();
         r->SetSharedMesh(b.tyreMesh);
         r->sharedMaterial = b.tyreMaterial;

@@ -84,6 +84,7 @@ struct Car {
 class CarAssembly {
 public:
     static constexpr std::array<const char*, 4> WHEEL_NAMES = {"Wheel FL", "Wheel FR", "Wheel RL", "Wheel RR"};
+    static constexpr std::array<const char*, 4> TYRE_NAMES = {"Tyre FL", "Tyre FR", "Tyre RL", "Tyre RR"};
     // Above its rest height, so a clone's tyres do not start inside the ground.
     static constexpr float SPAWN_CLEARANCE = 0.01f;
 

@@ -115,7 +115,7 @@ TEST_F(CarAssemblyTest, SpawnedInsideASceneBuildItIsAssembledAtTheEndOfTheBuildB
 
     w.Step();
     for (std::size_t i = 0; i < 4; ++i) {
-        const std::string name = std::string("Tyre ") + (CarAssembly::WHEEL_NAMES[i] + 6);
+        const std::string name = CarAssembly::TYRE_NAMES[i];
         const Transform* tyre = car.root->transform().Find(name);
         ASSERT_NE(tyre, nullptr) << name;
         EXPECT_EQ(tyre->gameObject().GetComponent<WheelVisual>()->wheel.Get(), car.wheels[i].Get());
