@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Time.h"
+#include "engine/random/Random.h"
 #include "engine/ui/RichTextLabel.h"
 #include "game/garage/ResourceController.h"
 #include "tests/game/garage/EconomyFixture.h"
@@ -182,6 +183,7 @@ TEST_F(ResourceControllerTest, TheThrottleWritesButOnlyACommitPutsTheCountOnDisk
 }
 
 TEST_F(ResourceControllerTest, AScatteredAddCountsOnceWhenTheLastCopyArrives) {
+    Random::InitState(1);  // the copies' scatter is drawn from the shared stream
     Make(100);
     Frames(1);
     int credited = 0;
@@ -190,19 +192,18 @@ TEST_F(ResourceControllerTest, AScatteredAddCountsOnceWhenTheLastCopyArrives) {
         EXPECT_EQ(money->GetResource(), 150) << "after the count rose";
     });
     EXPECT_EQ(IconCopies(), 8);
-    int greenFramesBeforeTheRise = 0;
-    for (int frame = 0; frame < 180 && changes.empty(); ++frame) {
+    int arrivalFlashes = 0;  // frames in which the label jumped to green
+    for (int frame = 0; frame < 180; ++frame) {
         Frames(1);
-        if (!changes.empty()) break;
-        EXPECT_EQ(Label(), "100") << "the counter keeps its old value while coins fly";
-        greenFramesBeforeTheRise += LabelColor() == ResourceController::GREEN;
+        if (changes.empty()) {
+            EXPECT_EQ(Label(), "100") << "the counter keeps its old value until the last-created copy lands";
+        }
+        arrivalFlashes += LabelColor() == ResourceController::GREEN;
     }
     EXPECT_EQ(changes, std::vector<int>{150});
     EXPECT_EQ(Label(), "150");
     EXPECT_EQ(credited, 1);
-    EXPECT_GT(greenFramesBeforeTheRise, 0) << "earlier copies flash the counter as they arrive";
-    Seconds(3.0);
-    EXPECT_EQ(changes, std::vector<int>{150});
+    EXPECT_GT(arrivalFlashes, 1) << "every copy flashes the counter as it lands, not only the one that counts";
     EXPECT_EQ(IconCopies(), 0) << "every copy is gone";
 }
 

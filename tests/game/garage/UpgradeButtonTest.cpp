@@ -107,6 +107,10 @@ TEST_F(UpgradeButtonTest, AWatchedAdUpgradesForFreeAndTheFirstOneIsTheInstallati
     EXPECT_EQ(Events(), (Lines{"partUpgraded:Speed:1:withRewarded", "firstRewarded:partUpgraded:Speed:0:0",
                                "partUpgraded:Speed:2:withRewarded"}));
     EXPECT_EQ(Label(), "MAX");
+    EXPECT_FALSE(Rewarded().gameObject().activeSelf());
+    Rewarded().RewardClaimedEvent.Invoke(&Rewarded());  // a claim that was already on its way
+    EXPECT_EQ(button->GetUpgradeLevel(), 2) << "a claim at the maximum is ignored";
+    EXPECT_EQ(Events().size(), 3u);
 }
 
 TEST_F(UpgradeButtonTest, TapsTogetherUpgradeOnce) {
