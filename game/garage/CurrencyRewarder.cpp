@@ -68,8 +68,9 @@ void CurrencyRewarder::Awake() {
 void CurrencyRewarder::CapWait(std::int64_t now) {
     const std::int64_t longest = now + CooldownTicks(cooldown);
     if (nextValidClaimTimestamp <= longest) return;
-    Debug::Log("Currency bonus: the next claim lay " + FormatGeneral(static_cast<double>(nextValidClaimTimestamp - now) / WallClock::TICKS_PER_SECOND) +
-               " s ahead (the clock was set back); waiting the cooldown of " + FormatGeneral(cooldown) + " s instead.");
+    const double ahead = static_cast<double>(nextValidClaimTimestamp - now) / WallClock::TICKS_PER_SECOND;
+    Debug::Log("Currency bonus: the next claim lay " + FormatGeneral(ahead) + " s ahead (the clock was set back); waiting the cooldown of " +
+               FormatGeneral(cooldown) + " s instead.");
     nextValidClaimTimestamp = longest;
     Prefs::SetString(lastRewardedKey, WallClock::Format(nextValidClaimTimestamp));
     Prefs::Save();  // so that the next start does not find the far-off time again

@@ -8,9 +8,10 @@
 // 0.2 s of game time, never in the frame of the change), after which ResourceChangedDelayedEvent is
 // raised. Writes reach the disk when the store commits (PreferenceStore::Save): a change not committed
 // yet, written by the throttle or still waiting for it, is committed when the counter goes (the scene
-// ends, the game quits) and when the application is paused. CommitWith commits the count in one transaction with another key, for
-// a grant whose record must change with the count: a bought flag, an upgrade level, the mark of a
-// credited battle payout.
+// ends, the game quits) and when the application is paused. CommitWith commits the count in one
+// transaction with another key, for a grant whose record must change with the count: a bought flag, an
+// upgrade level, the mark of a credited battle payout (commit it from the payout's onCredited, so a
+// killed game has both on disk or neither).
 //
 // Money in flight to the counter is not counted yet: a scene that ends while coins fly drops them, and
 // whatever granted them must not be recorded as granted until they land (AddScatteredResource's
