@@ -87,7 +87,6 @@ public:
 
     const std::string& SaveName() const { return saveName; }
     const std::string& IconSprite() const { return iconSprite; }
-    bool NeedsSave() const { return needsSave; }
 
     void Awake() override;
     void Update() override;

@@ -23,7 +23,6 @@ public:
     // A button with the rewarded-ad icon and `text`, in `layout` under `parent`.
     static RewardedBuyButton* Build(Transform& parent, const RectLayout& layout, const std::string& text = "FREE");
 
-    bool IsWaitingForAd() const { return waitingForAd; }
     void OnTapped();
 
     void Awake() override;
