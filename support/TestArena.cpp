@@ -38,6 +38,14 @@ TestArena BuildTestArena() {
     const glm::vec3 lowEnd{TestArena::RAMP_LANE_X, 0, TestArena::RAMP_START_Z};
     const glm::vec3 center = lowEnd - pitch * glm::vec3(0, thickness / 2, -TestArena::RAMP_LENGTH / 2);
     a.ramp = Block("Ramp", layer, center, {8, thickness, TestArena::RAMP_LENGTH}, pitch);
+    // Solid underneath: under the slab's raised end a car would wedge itself between slab and ground.
+    const glm::vec3 highEnd = lowEnd + pitch * glm::vec3(0, 0, TestArena::RAMP_LENGTH);
+    GameObject* base = GameObject::Create("Ramp Base");
+    base->SetLayer(layer);
+    const glm::vec3 wedge[6] = {{-4, 0, lowEnd.z}, {4, 0, lowEnd.z}, {-4, 0, highEnd.z}, {4, 0, highEnd.z},
+                                {-4, highEnd.y, highEnd.z}, {4, highEnd.y, highEnd.z}};
+    base->transform().SetPosition({TestArena::RAMP_LANE_X, 0, 0});
+    base->AddComponent<MeshCollider>()->SetMesh(wedge);
     a.curb = Block("Curb", layer, {TestArena::CURB_LANE_X, TestArena::CURB_HEIGHT / 2, TestArena::CURB_Z},
                    {10, TestArena::CURB_HEIGHT, 0.6f});
     return a;
