@@ -22,7 +22,7 @@ namespace zemba {
 std::array<glm::vec3, AIVehicleDriver::SENSOR_COUNT> AIVehicleDriver::GenerateSensorDirections() {
     std::array<glm::vec3, SENSOR_COUNT> out{};
     for (int i = 0; i < SENSOR_COUNT; ++i) {
-        // Worked in double and rounded once, so every machine's sine gives the same floats.
+        // Worked in double and rounded once to float, so the platform's float sine plays no part.
         double degrees = static_cast<double>(i / 2) * 40.0;
         if (i % 2 == 1) degrees = -degrees;
         const double radians = degrees * 3.14159265358979323846 / 180.0;

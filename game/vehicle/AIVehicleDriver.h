@@ -18,8 +18,8 @@
 // - A driver without a brain drives with the defaults of a new one and says so once.
 // - A respawned car starts over with a fresh chase (its machine stopped when it was destroyed).
 //
-// Per frame nothing is allocated: the sweeps use the physics layer's own buffers. A transition makes
-// the new state and its routine.
+// A frame of driving allocates nothing (the sweeps use the physics layer's own buffers). A change of
+// state, and a chase setting itself up again, do: the new state, its routine, its event subscription.
 #pragma once
 
 #include <array>
