@@ -7,35 +7,31 @@
 
 namespace zemba {
 
-AITestWorld::AITestWorld(bool startLevel) : physics(startLevel), brains(AIConfigDatabaseSO::LoadContent()) {
+AITestWorld::AITestWorld(bool startLevel) : physics(startLevel), brains(AIConfigDatabaseSO::Load()) {
     registry = GameObject::Create("Battle")->AddComponent<BattleElementsManager>();
     fleePoints = &GameObject::Create("Flee Points")->transform();
     registry->fleePointsParent = fleePoints;
 }
 
 Transform* AITestWorld::AddFleePoint(float x, float z) {
-    GameObject* point = GameObject::Create("Flee Point", fleePoints);
+    GameObject* point = GameObject::Create("Flee Point", fleePoints.Get());
     point->transform().SetPosition({x, 0.0f, z});
     return &point->transform();
 }
 
 AITestCar AITestWorld::SpawnAICar(float x, float z, float yawDegrees, int aiBrainIndex,
-                                  std::shared_ptr<const AIConfigSO> brain) {
+                                  const std::optional<AIConfigSO>& brain) {
     AITestCar out;
-    out.car = physics.SpawnCar(x, z, yawDegrees);
-    out.car.root->SetName("AI Car");
-    out.driver = out.car.root->AddComponent<AIVehicleDriver>();
+    out.car = physics.SpawnCar(x, z, yawDegrees, CarDriver::Computer);
+    out.driver = out.car.root->GetComponent<AIVehicleDriver>();
     brains.ConfigureDriver(*out.driver, aiBrainIndex);
-    if (brain) out.driver->aiConfig = std::move(brain);
+    if (brain) out.driver->aiConfig = *brain;
     return out;
 }
 
-TestCar AITestWorld::SpawnParkedCar(float x, float z, float yawDegrees, bool player) {
-    TestCar car = physics.SpawnCar(x, z, yawDegrees);
-    if (player) {
-        car.root->SetName("Player Car");
-        car.root->AddComponent<PlayerVehicleDriver>()->SetEnabled(false);
-    }
+Car AITestWorld::SpawnParkedCar(float x, float z, float yawDegrees, bool player) {
+    Car car = physics.SpawnCar(x, z, yawDegrees, player ? CarDriver::Player : CarDriver::None);
+    if (player) car.root->GetComponent<PlayerVehicleDriver>()->SetEnabled(false);
     return car;
 }
 

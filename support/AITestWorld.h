@@ -1,13 +1,14 @@
 // Computer drivers in the test arena, for tests, benchmarks and headless runs: the physics test world
 // plus what the drivers lean on (the battle registry, flee points under one parent, the brains and
-// obstacle layers of content/data/ai_configs.json). AI cars are test cars with an AIVehicleDriver on
-// their root, configured as the arena set-up configures an opponent.
+// obstacle layers of content/data/ai_configs.json). AI cars are test cars built with a computer driver
+// and configured as the arena set-up configures an opponent.
 #pragma once
 
-#include <memory>
+#include <optional>
 
 #include <glm/vec3.hpp>
 
+#include "engine/core/Ref.h"
 #include "game/vehicle/AIConfigDatabaseSO.h"
 #include "support/PhysicsTestWorld.h"
 
@@ -18,8 +19,8 @@ class BattleElementsManager;
 class Transform;
 
 struct AITestCar {
-    TestCar car;
-    AIVehicleDriver* driver = nullptr;
+    Car car;
+    Ref<AIVehicleDriver> driver;
 };
 
 class AITestWorld {
@@ -32,16 +33,16 @@ public:
     // An AI car standing at (x, z), facing yaw degrees (0: +z, 90: +x), with brain `aiBrainIndex` of
     // the content database, or `brain` instead when given.
     AITestCar SpawnAICar(float x, float z, float yawDegrees, int aiBrainIndex = 0,
-                         std::shared_ptr<const AIConfigSO> brain = nullptr);
-    // A car without a working driver: it stands where it is put. Marked as the player's car when
-    // `player` (its player driver is switched off, so no touch can move it).
-    TestCar SpawnParkedCar(float x, float z, float yawDegrees, bool player);
+                         const std::optional<AIConfigSO>& brain = std::nullopt);
+    // A car without a working driver: it stands where it is put. The player's car when `player` (its
+    // player driver is switched off, so no touch can move it).
+    Car SpawnParkedCar(float x, float z, float yawDegrees, bool player);
     void Step(int frames = 1) { physics.Step(frames); }
 
     PhysicsTestWorld physics;  // first: everything below lives in its world
     AIConfigDatabaseSO brains;
-    BattleElementsManager* registry = nullptr;
-    Transform* fleePoints = nullptr;
+    Ref<BattleElementsManager> registry;
+    Ref<Transform> fleePoints;
 };
 
 }  // namespace zemba

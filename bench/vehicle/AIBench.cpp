@@ -7,12 +7,12 @@
 
 #include <vector>
 
-#include "bench/voxel/AllocationCounter.h"
 #include "engine/core/Transform.h"
 #include "engine/random/Random.h"
 #include "game/vehicle/AIVehicleDriver.h"
 #include "game/vehicle/VehicleUnit.h"
 #include "support/AITestWorld.h"
+#include "support/CountingAllocator.h"
 
 namespace zemba {
 namespace {
@@ -56,7 +56,7 @@ void BM_AIDecide(benchmark::State& state) {
         state.PauseTiming();
         w.Step();
         state.ResumeTiming();
-        const std::uint64_t before = bench::AllocationCount();
+        const std::uint64_t before = CountingAllocator::Allocations();
         for (const AITestCar& c : cars) {
             glm::vec3 goal;
             bool avoid = true;
@@ -64,7 +64,7 @@ void BM_AIDecide(benchmark::State& state) {
             sink += c.driver->CalculateDriveDirection(goal, avoid);
             ++decisions;
         }
-        allocations += bench::AllocationCount() - before;
+        allocations += CountingAllocator::Allocations() - before;
     }
     benchmark::DoNotOptimize(sink);
     state.counters["allocs"] = benchmark::Counter(static_cast<double>(allocations));

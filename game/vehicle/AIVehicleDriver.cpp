@@ -77,10 +77,6 @@ void AIVehicleDriver::Awake() {
 
 void AIVehicleDriver::Start() {
     if (!unit || !vehicle) return;
-    if (!aiConfig) {
-        Debug::LogWarning("AIVehicleDriver on '" + gameObject().name() + "': no aiConfig; using the defaults of a new brain.");
-        aiConfig = std::make_shared<const AIConfigSO>();
-    }
     activeState = State::Create<ChaseState>(*this);
 }
 
@@ -108,7 +104,7 @@ void AIVehicleDriver::OnUnitDestroyed(VehicleUnit*) { StopMachine(); }
 
 void AIVehicleDriver::OnUnitRespawned(VehicleUnit*) {
     StopMachine();
-    if (aiConfig) activeState = State::Create<ChaseState>(*this);
+    activeState = State::Create<ChaseState>(*this);
 }
 
 void AIVehicleDriver::OnDestroy() {
@@ -152,14 +148,14 @@ void AIVehicleDriver::State::Steer(glm::vec3 goal, bool avoidOtherCars) {
 
 void AIVehicleDriver::ChaseState::SetUp() {
     BattleElementsManager* registry = BattleElementsManager::instance();
-    if (Random::value() < config->playerChaseChance)
+    if (Random::value() < config.playerChaseChance)
         targetVehicle = registry ? registry->GetPlayerVehicle() : nullptr;
     else
         targetVehicle = registry ? registry->GetRandomVehicleExcluding(driver.unit) : nullptr;
     if (driver.damageGenerator)
         damageListener = driver.damageGenerator->DamageGeneratedEvent.Add(this, &ChaseState::OnDamageGenerated);
     lastDecisionTimestamp = Time::time();
-    isCrashing = Random::value() < config->crashChance;
+    isCrashing = Random::value() < config.crashChance;
     forceFlee = false;
 }
 
@@ -189,9 +185,9 @@ Routine AIVehicleDriver::ChaseState::StateRoutine() {
 std::unique_ptr<AIVehicleDriver::State> AIVehicleDriver::ChaseState::DoEvaluateTransition() {
     if (forceFlee) return Create<FleeState>(driver);
     const float now = Time::time();
-    if (now - lastDecisionTimestamp < config->chaseStopDecisionTimer) return nullptr;
+    if (now - lastDecisionTimestamp < config.chaseStopDecisionTimer) return nullptr;
     lastDecisionTimestamp = now;
-    if (Random::value() > config->chaseStopChance) return nullptr;
+    if (Random::value() > config.chaseStopChance) return nullptr;
     return Create<FleeState>(driver);
 }
 
@@ -221,7 +217,7 @@ std::unique_ptr<AIVehicleDriver::State> AIVehicleDriver::FleeState::DoEvaluateTr
     glm::vec3 offset = point->position() - driver.carPosition;
     offset.y = 0.0f;
     if (!(glm::length(offset) < FLEE_POINT_REACHED_DISTANCE)) return nullptr;
-    if (Random::value() < config->stayInFleeChance) return Create<FleeState>(driver);
+    if (Random::value() < config.stayInFleeChance) return Create<FleeState>(driver);
     return Create<ChaseState>(driver);
 }
 

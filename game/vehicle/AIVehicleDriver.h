@@ -15,7 +15,6 @@
 //   not left to the sweep's rule for colliders overlapping the box where it starts.
 // - A flight with no flee point to go to (no registry, or an arena without flee points) ends at its
 //   first evaluation and the car chases again.
-// - A driver without a brain drives with the defaults of a new one and says so once.
 // - A respawned car starts over with a fresh chase (its machine stopped when it was destroyed).
 //
 // A frame of driving allocates nothing (the sweeps use the physics layer's own buffers). A change of
@@ -78,8 +77,8 @@ public:
         // Stops the handler routine, then tears down.
         virtual void Dispose();
 
-        AIVehicleDriver& driver;                  // the owner: it holds this state
-        std::shared_ptr<const AIConfigSO> config; // the driver's brain when this state was made
+        AIVehicleDriver& driver;  // the owner: it holds this state
+        const AIConfigSO config;  // the driver's brain when this state was made
         RoutineHandle stateRoutine;
 
     protected:
@@ -131,7 +130,7 @@ public:
     // ---- authored ----
     std::uint32_t environmentOnlyMask = 0;     // obstacles when other cars are to be ignored
     std::uint32_t carsAndEnvironmentMask = 0;  // obstacles when other cars are to be avoided
-    std::shared_ptr<const AIConfigSO> aiConfig;  // set by the arena set-up before the first frame
+    AIConfigSO aiConfig;                       // set by the arena set-up before the first frame
 
     // ---- run time ----
     VehicleUnit* unit = nullptr;

@@ -1,6 +1,6 @@
 // Once the cars are running, a computer driver's decisions take no heap memory: not the sweeps, not
 // the fan, not a frame of chasing with its state routine and transition check. Our blocks are counted
-// by tests/CountingAllocator, Bullet's by its allocator hook. A change of state (a new state and its
+// by support/CountingAllocator, Bullet's by its allocator hook. A change of state (a new state and its
 // routine) is the one thing that allocates, and it is rare.
 #include <gtest/gtest.h>
 
@@ -12,20 +12,20 @@
 #include "game/vehicle/AIVehicleDriver.h"
 #include "game/vehicle/VehicleUnit.h"
 #include "support/AITestWorld.h"
-#include "tests/CountingAllocator.h"
+#include "support/CountingAllocator.h"
 
 namespace zemba {
 namespace {
 
 struct Count {
-    long ours = 0;
+    std::uint64_t ours = 0;
     std::uint64_t bullet = 0;
 };
 
 template <class F>
 Count Counted(F&& f) {
     const std::uint64_t bulletBefore = PhysicsWorld::BulletAllocationCount();
-    const long ours = test::CountAllocations(std::forward<F>(f));
+    const std::uint64_t ours = CountingAllocator::During(std::forward<F>(f));
     return {ours, PhysicsWorld::BulletAllocationCount() - bulletBefore};
 }
 
@@ -35,10 +35,10 @@ struct EightChasers {
     EightChasers() {
         Random::InitState(11);
         w.AddFleePoint(0.0f, 0.0f);
-        auto brain = std::make_shared<AIConfigSO>();
-        brain->chaseStopChance = 0.0f;
-        brain->crashChance = 0.0f;
-        brain->playerChaseChance = 0.0f;
+        AIConfigSO brain;
+        brain.chaseStopChance = 0.0f;
+        brain.crashChance = 0.0f;
+        brain.playerChaseChance = 0.0f;
         for (int i = 0; i < 8; ++i) {
             const float x = -90.0f + 60.0f * static_cast<float>(i % 4);
             const float z = i < 4 ? -90.0f : 90.0f;
@@ -56,13 +56,13 @@ TEST(AIAllocation, EveryDriversDriveDirectionAllocatesNothingOnceWarm) {
     const Count c = Counted([&] {
         for (int i = 0; i < 100; ++i)
             for (std::size_t k = 0; k < scene.cars.size(); ++k) {
-                AIVehicleDriver* d = scene.cars[k].driver;
+                AIVehicleDriver* d = scene.cars[k].driver.Get();
                 const glm::vec3 goal = scene.cars[(k + 1) % scene.cars.size()].car.root->transform().position();
                 d->CalculateDriveDirection(goal, true);
                 d->CalculateDriveDirection(goal, false);
             }
     });
-    EXPECT_EQ(c.ours, 0);
+    EXPECT_EQ(c.ours, 0u);
     EXPECT_EQ(c.bullet, 0u);
 }
 
@@ -79,7 +79,7 @@ TEST(AIAllocation, FramesOfChasingWithoutAChangeOfStateAllocateNothing) {
         ASSERT_NE(chase, nullptr);
         ASSERT_NE(chase->targetVehicle.Get(), nullptr);
     }
-    EXPECT_EQ(c.ours, 0);
+    EXPECT_EQ(c.ours, 0u);
     EXPECT_EQ(c.bullet, 0u);
 }
 

@@ -50,7 +50,7 @@ Minute Play(std::uint64_t seed) {
     w.AddFleePoint(0.0f, -100.0f);
 
     // The player's car circles and is never destroyed, so there is always a player to chase.
-    TestCar player = w.SpawnParkedCar(-30.0f, 40.0f, 180.0f, true);
+    Car player = w.SpawnParkedCar(-30.0f, 40.0f, 180.0f, true);
     player.unit->Initialize(1e9f);
     auto* autopilot = player.root->AddComponent<TestCircleDriver>();
     autopilot->centre = {0.0f, 0.0f, 40.0f};
@@ -98,28 +98,26 @@ Minute Play(std::uint64_t seed) {
     return out;
 }
 
-class AIArena : public ::testing::TestWithParam<std::uint64_t> {};
-
-TEST_P(AIArena, FourDriversChaseRamAndFleeForAMinuteWithoutStickingForLong) {
+TEST(AIArena, FourDriversChaseRamAndFleeForAMinuteWithoutStickingForLong) {
     Debug::Clear();
-    const Minute m = Play(GetParam());
     int rams = 0;
-    for (std::size_t i = 0; i < m.cars.size(); ++i) {
-        const CarRecord& r = m.cars[i];
-        SCOPED_TRACE(::testing::Message() << "car " << i << ": " << r.travelled << " units, " << r.slowSeconds
-                                          << " s slow (longest " << r.longestSlow << " s), " << r.rams << " rams, "
-                                          << r.flights << " flights");
-        EXPECT_GT(r.travelled, 500.0f);    // over 8 units/s on average
-        EXPECT_LT(r.longestSlow, 6.0f);    // no car sits against anything for long
-        EXPECT_LT(r.slowSeconds, 12.0f);
-        EXPECT_GE(r.flights, 1);
-        rams += r.rams;
+    for (const std::uint64_t seed : {1u, 2u, 3u, 2024u}) {
+        const Minute m = Play(seed);
+        for (std::size_t i = 0; i < m.cars.size(); ++i) {
+            const CarRecord& r = m.cars[i];
+            SCOPED_TRACE(::testing::Message() << "seed " << seed << ", car " << i << ": " << r.travelled << " units, "
+                                              << r.slowSeconds << " s slow (longest " << r.longestSlow << " s), "
+                                              << r.rams << " rams, " << r.flights << " flights");
+            EXPECT_GT(r.travelled, 500.0f);  // over 8 units/s on average
+            EXPECT_LT(r.longestSlow, 6.0f);  // no car sits against anything for long
+            EXPECT_LT(r.slowSeconds, 12.0f);
+            EXPECT_GE(r.flights, 1);
+            rams += r.rams;
+        }
     }
-    EXPECT_GT(rams, 0);
+    EXPECT_GT(rams, 4);
     EXPECT_EQ(Debug::Count(LogType::Warning) + Debug::Count(LogType::Error), 0u);
 }
-
-INSTANTIATE_TEST_SUITE_P(Seeds, AIArena, ::testing::Values(1u, 2u, 3u, 2024u));
 
 TEST(AIArenaReplay, TheSameSeedPlaysTheSameMinuteToTheBit) {
     const Minute a = Play(7);
@@ -138,12 +136,11 @@ TEST(AIArenaTraps, ACarNoseFirstAgainstAWallSwingsAwayFromIt) {
     const float wallFace = TestArena::HALF_SIZE - 1.0f;
     const float noseToOrigin = w.physics.tuning.body.chassisSize.z / 2.0f;
     w.SpawnParkedCar(0.0f, 60.0f, 0.0f, true);
-    AITestCar ai = w.SpawnAICar(10.0f, wallFace - noseToOrigin - 0.05f, 0.0f, 0, nullptr);
-    auto brain = std::make_shared<AIConfigSO>();
-    brain->chaseStopChance = 0.0f;
-    brain->crashChance = 0.0f;
-    brain->playerChaseChance = 1.0f;
-    ai.driver->aiConfig = brain;
+    AIConfigSO brain;
+    brain.chaseStopChance = 0.0f;
+    brain.crashChance = 0.0f;
+    brain.playerChaseChance = 1.0f;
+    AITestCar ai = w.SpawnAICar(10.0f, wallFace - noseToOrigin - 0.05f, 0.0f, 0, brain);
     w.Step(150);  // 3 s
     const glm::vec3 p = ai.car.root->transform().position();
     EXPECT_LT(p.z, wallFace - 10.0f) << "still at the wall";
@@ -154,7 +151,7 @@ TEST(AIArenaTraps, ACarNoseFirstAgainstAWallSwingsAwayFromIt) {
 // slab and the ground.
 TEST(AIArenaTraps, ACarDrivenAtTheRampsRaisedEndStopsAtItsBackInsteadOfGoingUnder) {
     PhysicsTestWorld w;
-    TestCar car = w.SpawnCar(TestArena::RAMP_LANE_X, 10.0f, 180.0f);  // facing -z, toward the raised end
+    Car car = w.SpawnCar(TestArena::RAMP_LANE_X, 10.0f, 180.0f);  // facing -z, toward the raised end
     const glm::vec3 highEnd = glm::vec3(TestArena::RAMP_LANE_X, 0, TestArena::RAMP_START_Z) +
                               Math::AngleAxis(-TestArena::RAMP_DEGREES, Math::WORLD_RIGHT) * glm::vec3(0, 0, TestArena::RAMP_LENGTH);
     float nearest = 1e9f;

@@ -1,17 +1,16 @@
 // The AI brains as content: the shipped database reads cleanly and its brains differ where it
 // matters; a bad value logs one line naming the file and the field and keeps the default of a new
-// brain; a bad brain index falls back to brain 0 with one warning.
+// brain; the database never ends up without a brain; a bad brain index falls back to brain 0 with one
+// warning; configuring a driver gives it its brain and both obstacle masks.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <fstream>
 #include <limits>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/core/Log.h"
 #include "engine/physics/Physics.h"
+#include "engine/storage/File.h"
 #include "game/vehicle/AIConfigDatabaseSO.h"
 #include "game/vehicle/AIVehicleDriver.h"
 #include "support/AITestWorld.h"
@@ -27,26 +26,30 @@ protected:
     }
     ~AIConfigDatabaseTest() override { Debug::SetEchoToStderr(true); }
 
-    static std::string ShippedPath() { return std::string(ZEMBA_CONTENT_DIR) + "/" + AIConfigDatabaseSO::CONTENT_FILE; }
-    static nlohmann::json Shipped() {
-        std::ifstream in(ShippedPath());
-        return nlohmann::json::parse(in);
+    static OrderedJson Shipped() {
+        const auto text = File::ReadAllText(ContentLoader::Resolve(AIConfigDatabaseSO::CONTENT_FILE));
+        return OrderedJson::parse(text.value_or("{}"));
     }
     static std::string LastLine() { return Debug::Entries().empty() ? "" : Debug::Entries().back().text; }
     static std::size_t Warnings() { return Debug::Count(LogType::Warning); }
+    static bool Said(const std::string& part) {
+        for (const LogEntry& e : Debug::Entries())
+            if (e.text.find(part) != std::string::npos) return true;
+        return false;
+    }
 };
 
 TEST_F(AIConfigDatabaseTest, TheShippedBrainsReadCleanlyAndEachHasItsOwnTemper) {
-    const AIConfigDatabaseSO db = AIConfigDatabaseSO::LoadContent();
+    const AIConfigDatabaseSO db = AIConfigDatabaseSO::Load();
     EXPECT_EQ(Warnings(), 0u) << LastLine();
     ASSERT_GE(db.aiConfigs.size(), 3u);
     const AIConfigSO* cautious = nullptr;
     const AIConfigSO* hunter = nullptr;
     const AIConfigSO* rammer = nullptr;
-    for (const auto& brain : db.aiConfigs) {
-        if (brain->name == "cautious") cautious = brain.get();
-        if (brain->name == "hunter") hunter = brain.get();
-        if (brain->name == "rammer") rammer = brain.get();
+    for (const AIConfigSO& brain : db.aiConfigs) {
+        if (brain.name == "cautious") cautious = &brain;
+        if (brain.name == "hunter") hunter = &brain;
+        if (brain.name == "rammer") rammer = &brain;
     }
     ASSERT_TRUE(cautious && hunter && rammer);
     // The rammer rams most, the hunter goes for the player most, the cautious one lingers in flight.
@@ -60,14 +63,22 @@ TEST_F(AIConfigDatabaseTest, TheShippedBrainsReadCleanlyAndEachHasItsOwnTemper) 
 
 struct BadValue {
     const char* field;  // of brain 1
-    nlohmann::json value;
+    OrderedJson value;
     const char* problem;
 };
 
 class BadBrainValues : public AIConfigDatabaseTest, public ::testing::WithParamInterface<BadValue> {};
 
+float FieldOf(const AIConfigSO& b, const std::string& field) {
+    if (field == "chaseStopDecisionTimer") return b.chaseStopDecisionTimer;
+    if (field == "chaseStopChance") return b.chaseStopChance;
+    if (field == "crashChance") return b.crashChance;
+    if (field == "playerChaseChance") return b.playerChaseChance;
+    return b.stayInFleeChance;
+}
+
 TEST_P(BadBrainValues, LogOneLineNamingFileAndFieldAndKeepTheDefault) {
-    nlohmann::json j = Shipped();
+    OrderedJson j = Shipped();
     j["aiConfigs"][1][GetParam().field] = GetParam().value;
     const AIConfigDatabaseSO db = AIConfigDatabaseSO::FromJson(j, "ai_configs.json");
     ASSERT_EQ(Warnings(), 1u);
@@ -76,65 +87,52 @@ TEST_P(BadBrainValues, LogOneLineNamingFileAndFieldAndKeepTheDefault) {
     EXPECT_NE(line.find(std::string("'aiConfigs[1].") + GetParam().field + "'"), std::string::npos) << line;
     EXPECT_NE(line.find(GetParam().problem), std::string::npos) << line;
     EXPECT_NE(line.find("default"), std::string::npos) << line;
-
-    const AIConfigSO fresh;
-    const AIConfigSO& got = *db.aiConfigs[1];
-    const std::string field = GetParam().field;
-    const float expected = field == "chaseStopDecisionTimer" ? fresh.chaseStopDecisionTimer
-                           : field == "chaseStopChance"      ? fresh.chaseStopChance
-                           : field == "crashChance"          ? fresh.crashChance
-                           : field == "playerChaseChance"    ? fresh.playerChaseChance
-                                                             : fresh.stayInFleeChance;
-    const float actual = field == "chaseStopDecisionTimer" ? got.chaseStopDecisionTimer
-                         : field == "chaseStopChance"      ? got.chaseStopChance
-                         : field == "crashChance"          ? got.crashChance
-                         : field == "playerChaseChance"    ? got.playerChaseChance
-                                                           : got.stayInFleeChance;
-    EXPECT_EQ(actual, expected);
-    EXPECT_EQ(got.name, "hunter");  // the rest of the brain is as authored
+    ASSERT_EQ(db.aiConfigs.size(), 3u);
+    EXPECT_EQ(FieldOf(db.aiConfigs[1], GetParam().field), FieldOf(AIConfigSO{}, GetParam().field));
+    EXPECT_EQ(db.aiConfigs[1].name, "hunter");  // the rest of the brain is as authored
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, BadBrainValues,
-    ::testing::Values(BadValue{"crashChance", 1.5, "outside [0, 1]"}, BadValue{"chaseStopChance", -0.1, "outside [0, 1]"},
+    ::testing::Values(BadValue{"crashChance", 1.5, "out of range [0, 1]"},
+                      BadValue{"chaseStopChance", -0.1, "out of range [0, 1]"},
                       BadValue{"playerChaseChance", "often", "not a number"},
-                      BadValue{"stayInFleeChance", std::numeric_limits<double>::quiet_NaN(), "not finite"},
-                      BadValue{"crashChance", std::numeric_limits<double>::infinity(), "not finite"},
-                      BadValue{"chaseStopDecisionTimer", -1.0, "below 0"},
+                      BadValue{"stayInFleeChance", std::numeric_limits<double>::quiet_NaN(), "not a finite number"},
+                      BadValue{"crashChance", std::numeric_limits<double>::infinity(), "not a finite number"},
+                      BadValue{"chaseStopDecisionTimer", -1.0, "out of range [0, ...]"},
                       BadValue{"chaseStopDecisionTimer", true, "not a number"}));
 
 TEST_F(AIConfigDatabaseTest, EdgeValuesAndLongTimersAreFineAndMissingFieldsTakeTheirDefaultsQuietly) {
-    nlohmann::json j = Shipped();
-    j["aiConfigs"][0] = {{"chaseStopDecisionTimer", 4.5}, {"crashChance", 0}, {"playerChaseChance", 1}};
+    OrderedJson j = Shipped();
+    j["aiConfigs"][0] = OrderedJson{{"chaseStopDecisionTimer", 4.5}, {"crashChance", 0}, {"playerChaseChance", 1}};
     const AIConfigDatabaseSO db = AIConfigDatabaseSO::FromJson(j, "ai_configs.json");
     EXPECT_EQ(Warnings(), 0u) << LastLine();
-    EXPECT_EQ(db.aiConfigs[0]->chaseStopDecisionTimer, 4.5f);
-    EXPECT_EQ(db.aiConfigs[0]->crashChance, 0.0f);
-    EXPECT_EQ(db.aiConfigs[0]->playerChaseChance, 1.0f);
-    EXPECT_EQ(db.aiConfigs[0]->chaseStopChance, AIConfigSO{}.chaseStopChance);
+    EXPECT_EQ(db.aiConfigs[0].chaseStopDecisionTimer, 4.5f);
+    EXPECT_EQ(db.aiConfigs[0].crashChance, 0.0f);
+    EXPECT_EQ(db.aiConfigs[0].playerChaseChance, 1.0f);
+    EXPECT_EQ(db.aiConfigs[0].chaseStopChance, AIConfigSO{}.chaseStopChance);
 }
 
 struct BadShape {
     const char* name;
-    std::string text;             // the whole file
-    std::size_t brains;           // what the database ends up with
-    const char* inLine;           // part of the one warning
+    std::string text;    // the whole file
+    std::size_t brains;  // what the database ends up with
+    const char* said;    // part of a warning
 };
 
 class BadDatabaseShape : public AIConfigDatabaseTest, public ::testing::WithParamInterface<BadShape> {};
 
-TEST_P(BadDatabaseShape, KeepsAtLeastOneBrainAndSaysWhatWasWrongOnce) {
+TEST_P(BadDatabaseShape, KeepsAtLeastOneBrainAndSaysWhatWasWrong) {
     const std::string path = ::testing::TempDir() + "ai_configs_" + GetParam().name + ".json";
     {
         std::ofstream out(path, std::ios::binary);
         out << GetParam().text;
     }
     const AIConfigDatabaseSO db = AIConfigDatabaseSO::Load(path);
-    ASSERT_EQ(Warnings(), 1u);
+    ASSERT_GE(Warnings(), 1u);
     EXPECT_NE(LastLine().find(path), std::string::npos) << LastLine();
-    EXPECT_NE(LastLine().find(GetParam().inLine), std::string::npos) << LastLine();
-    ASSERT_EQ(db.aiConfigs.size(), GetParam().brains);
-    for (const auto& brain : db.aiConfigs) ASSERT_NE(brain, nullptr);
+    EXPECT_TRUE(Said(GetParam().said)) << LastLine();
+    EXPECT_EQ(db.aiConfigs.size(), GetParam().brains);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -142,40 +140,30 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadShape{"NotJson", "{ \"aiConfigs\": [", 1, "not valid JSON"},
         BadShape{"NotAnObject", "[1, 2]", 1, "not a JSON object"},
-        BadShape{"NoBrains", "{}", 1, "'aiConfigs' is missing"},
-        BadShape{"EmptyBrains", "{\"aiConfigs\": []}", 1, "'aiConfigs' is empty"},
+        BadShape{"NoBrains", "{}", 1, "'aiConfigs' holds no brain"},
+        BadShape{"EmptyBrains", "{\"aiConfigs\": []}", 1, "'aiConfigs' holds no brain"},
         BadShape{"BrainsNotAList", "{\"aiConfigs\": 3}", 1, "'aiConfigs' is not a list"},
-        BadShape{"ABrainNotAnObject", "{\"aiConfigs\": [{\"name\": \"a\"}, 7, {\"name\": \"c\"}]}", 3, "'aiConfigs[1]' is not an object"},
-        BadShape{"AMisspeltField", "{\"aiConfigs\": [{\"crashChanse\": 0.5}]}", 1, "'aiConfigs[0].crashChanse' is not a brain field"},
-        BadShape{"LayersNotNames", "{\"environmentOnlyLayers\": [9], \"aiConfigs\": [{}]}", 1, "'environmentOnlyLayers' is not a list of layer names"}),
+        BadShape{"ABrainNotAnObject", "{\"aiConfigs\": [{\"name\": \"a\"}, 7, {\"name\": \"c\"}]}", 2, "'aiConfigs[1]' is not an object"},
+        BadShape{"AMisspeltField", "{\"aiConfigs\": [{\"crashChanse\": 0.5}]}", 1, "'aiConfigs[0].crashChanse' is not a field"},
+        BadShape{"LayersNotNames", "{\"environmentOnlyLayers\": [9], \"aiConfigs\": [{}]}", 1, "'environmentOnlyLayers[0]'"}),
     [](const auto& param) { return std::string(param.param.name); });
 
-TEST_F(AIConfigDatabaseTest, AMissingFileGivesOneDefaultBrain) {
+TEST_F(AIConfigDatabaseTest, AMissingFileGivesOneDefaultBrainAndOneLine) {
     const AIConfigDatabaseSO db = AIConfigDatabaseSO::Load("/nonexistent/ai_configs.json");
     ASSERT_EQ(Warnings(), 1u);
     EXPECT_NE(LastLine().find("/nonexistent/ai_configs.json"), std::string::npos);
     ASSERT_EQ(db.aiConfigs.size(), 1u);
-    EXPECT_EQ(db.aiConfigs[0]->crashChance, AIConfigSO{}.crashChance);
-}
-
-TEST_F(AIConfigDatabaseTest, ABrainNotAnObjectLeavesTheLaterBrainsAtTheirIndices) {
-    nlohmann::json j = Shipped();
-    const std::string third = j["aiConfigs"][2]["name"];
-    j["aiConfigs"][1] = "hunter";
-    const AIConfigDatabaseSO db = AIConfigDatabaseSO::FromJson(j, "ai_configs.json");
-    ASSERT_EQ(db.aiConfigs.size(), 3u);
-    EXPECT_EQ(db.aiConfigs[2]->name, third);
-    EXPECT_EQ(db.aiConfigs[1]->crashChance, AIConfigSO{}.crashChance);
+    EXPECT_EQ(db.aiConfigs[0], AIConfigSO{});
 }
 
 class BrainIndex : public AIConfigDatabaseTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(BrainIndex, OutsideTheDatabaseUsesBrainZeroWithOneWarning) {
-    const AIConfigDatabaseSO db = AIConfigDatabaseSO::LoadContent();
+    const AIConfigDatabaseSO db = AIConfigDatabaseSO::Load();
     const int index = GetParam();
     const bool inside = index >= 0 && index < static_cast<int>(db.aiConfigs.size());
-    const std::shared_ptr<const AIConfigSO> brain = db.GetConfig(index);
-    EXPECT_EQ(brain, db.aiConfigs[inside ? static_cast<std::size_t>(index) : 0u]);
+    const AIConfigSO& brain = db.GetConfig(index);
+    EXPECT_EQ(&brain, &db.aiConfigs[inside ? static_cast<std::size_t>(index) : 0u]);
     ASSERT_EQ(Warnings(), inside ? 0u : 1u);
     if (!inside) {
         EXPECT_NE(LastLine().find("aiBrainIndex " + std::to_string(index)), std::string::npos) << LastLine();

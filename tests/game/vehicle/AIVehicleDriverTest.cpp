@@ -29,13 +29,13 @@ namespace {
 using Chase = AIVehicleDriver::ChaseState;
 using Flee = AIVehicleDriver::FleeState;
 
-std::shared_ptr<const AIConfigSO> Brain(float timer, float stop, float crash, float player, float stay) {
-    auto b = std::make_shared<AIConfigSO>();
-    b->chaseStopDecisionTimer = timer;
-    b->chaseStopChance = stop;
-    b->crashChance = crash;
-    b->playerChaseChance = player;
-    b->stayInFleeChance = stay;
+AIConfigSO Brain(float timer, float stop, float crash, float player, float stay) {
+    AIConfigSO b;
+    b.chaseStopDecisionTimer = timer;
+    b.chaseStopChance = stop;
+    b.crashChance = crash;
+    b.playerChaseChance = player;
+    b.stayInFleeChance = stay;
     return b;
 }
 
@@ -48,8 +48,8 @@ RandomStream Peek() {
 
 float JustAbove(float v) { return std::nextafter(v, 2.0f); }
 
-Chase* ChaseOf(const AIVehicleDriver* d) { return dynamic_cast<Chase*>(d->activeState.get()); }
-Flee* FleeOf(const AIVehicleDriver* d) { return dynamic_cast<Flee*>(d->activeState.get()); }
+Chase* ChaseOf(const Ref<AIVehicleDriver>& d) { return dynamic_cast<Chase*>(d->activeState.get()); }
+Flee* FleeOf(const Ref<AIVehicleDriver>& d) { return dynamic_cast<Flee*>(d->activeState.get()); }
 
 GameObject* Pillar(glm::vec3 centre, glm::vec3 size, const char* layerName = "Environment") {
     GameObject* go = GameObject::Create("Pillar");
@@ -175,7 +175,7 @@ TEST_F(DriveDirection, TheCarsOwnCollidersNeverBlockItsSweeps) {
         box->AddComponent<BoxCollider>()->SetSize({1.5f, 2.0f, 1.5f});
     }
     // Another car's identical ring does block: the ring really is in the way.
-    TestCar other = w.SpawnParkedCar(60.0f, 0.0f, 0.0f, false);
+    Car other = w.SpawnParkedCar(60.0f, 0.0f, 0.0f, false);
     for (int i = 0; i < 12; ++i) {
         GameObject* box = GameObject::Create("Other Box", &other.root->transform());
         box->SetLayer(voxelLayer);
@@ -210,19 +210,19 @@ class ChaseSetUp : public AIDriverTest, public ::testing::WithParamInterface<Set
 TEST_P(ChaseSetUp, PicksTheVictimAndTheRamFromItsRolls) {
     const SetUpCase& c = GetParam();
     AITestWorld w{false};
-    TestCar player = c.withPlayer ? w.SpawnParkedCar(-20.0f, 30.0f, 0.0f, true) : TestCar{};
-    TestCar other = c.withOther ? w.SpawnParkedCar(20.0f, 30.0f, 0.0f, false) : TestCar{};
+    Car player = c.withPlayer ? w.SpawnParkedCar(-20.0f, 30.0f, 0.0f, true) : Car{};
+    Car other = c.withOther ? w.SpawnParkedCar(20.0f, 30.0f, 0.0f, false) : Car{};
     AITestCar ai = w.SpawnAICar(0.0f, 0.0f, 0.0f);
 
     RandomStream s = Peek();
     const float r1 = s.value();
     const float playerChance = c.playerRollPasses ? JustAbove(r1) : r1;
     std::vector<VehicleUnit*> others;
-    if (c.withPlayer) others.push_back(player.unit);
-    if (c.withOther) others.push_back(other.unit);
+    if (c.withPlayer) others.push_back(player.unit.Get());
+    if (c.withOther) others.push_back(other.unit.Get());
     VehicleUnit* expected = nullptr;
     if (c.playerRollPasses) {
-        expected = c.withPlayer ? player.unit : nullptr;
+        expected = c.withPlayer ? player.unit.Get() : nullptr;
     } else if (!others.empty()) {
         expected = others[static_cast<std::size_t>(s.Range(0, static_cast<int>(others.size())))];
     }
@@ -251,24 +251,24 @@ TEST_F(AIDriverTest, AChaseWithoutAVictimPicksAgainAboutEverySecond) {
     w.Step(25);  // half a second: nobody to chase
     ASSERT_NE(ChaseOf(ai.driver), nullptr);
     EXPECT_EQ(ChaseOf(ai.driver)->targetVehicle.Get(), nullptr);
-    TestCar player = w.SpawnParkedCar(0.0f, 40.0f, 0.0f, true);
+    Car player = w.SpawnParkedCar(0.0f, 40.0f, 0.0f, true);
     w.Step(20);  // 0.9 s: still waiting out the pause
     EXPECT_EQ(ChaseOf(ai.driver)->targetVehicle.Get(), nullptr);
     w.Step(10);  // 1.1 s: the pause ended, torn down, one frame, set up again
-    EXPECT_EQ(ChaseOf(ai.driver)->targetVehicle.Get(), player.unit);
+    EXPECT_EQ(ChaseOf(ai.driver)->targetVehicle.Get(), player.unit.Get());
 }
 
 TEST_F(AIDriverTest, AVictimThatDiesIsReplacedAtTheNextSetUp) {
     AITestWorld w{false};
-    TestCar a = w.SpawnParkedCar(-20.0f, 30.0f, 0.0f, false);
-    TestCar b = w.SpawnParkedCar(20.0f, 30.0f, 0.0f, false);
+    Car a = w.SpawnParkedCar(-20.0f, 30.0f, 0.0f, false);
+    Car b = w.SpawnParkedCar(20.0f, 30.0f, 0.0f, false);
     AITestCar ai = w.SpawnAICar(0.0f, 0.0f, 0.0f, 0, Brain(1000.0f, 0.0f, 0.0f, 0.0f, 0.0f));
     w.Step(3);
     Chase* chase = ChaseOf(ai.driver);
     ASSERT_NE(chase, nullptr);
     VehicleUnit* victim = chase->targetVehicle.Get();
-    ASSERT_TRUE(victim == a.unit || victim == b.unit);
-    VehicleUnit* survivor = victim == a.unit ? b.unit : a.unit;
+    ASSERT_TRUE(victim == a.unit.Get() || victim == b.unit.Get());
+    VehicleUnit* survivor = victim == a.unit.Get() ? b.unit.Get() : a.unit.Get();
     CollisionDamage kill;
     kill.damage = 1000.0f;
     victim->GetComponent<CollisionDamageReceiver>()->TakeDamage(kill);
@@ -336,14 +336,14 @@ TEST_P(RamThenFlee, ARamReportedByTheOwnCarEndsOnlyARammingChase) {
     const bool crashing = GetParam();
     AITestWorld w{false};
     w.AddFleePoint(80.0f, 80.0f);
-    TestCar player = w.SpawnParkedCar(0.0f, 40.0f, 0.0f, true);
+    Car player = w.SpawnParkedCar(0.0f, 40.0f, 0.0f, true);
     AITestCar ai = w.SpawnAICar(0.0f, 0.0f, 0.0f, 0, Brain(1000.0f, 0.0f, crashing ? 1.0f : 0.0f, 1.0f, 0.0f));
     w.Step(2);
     ASSERT_NE(ChaseOf(ai.driver), nullptr);
     ASSERT_EQ(ChaseOf(ai.driver)->isCrashing, crashing);
     CollisionDamage ram;
     ram.damage = 10.0f;
-    ai.car.generator->DamageGeneratedEvent.Invoke(ram, player.receiver);
+    ai.car.generator->DamageGeneratedEvent.Invoke(ram, player.receiver.Get());
     EXPECT_NE(ChaseOf(ai.driver), nullptr);  // nothing happens before the evaluation
     w.Step();
     EXPECT_EQ(FleeOf(ai.driver) != nullptr, crashing);
@@ -354,12 +354,12 @@ INSTANTIATE_TEST_SUITE_P(Crashing, RamThenFlee, ::testing::Bool());
 TEST_F(AIDriverTest, ARammerDrivesIntoItsVictimAndFleesAfterTheFirstHit) {
     AITestWorld w;
     Transform* point = w.AddFleePoint(-80.0f, -80.0f);
-    TestCar player = w.SpawnParkedCar(0.0f, 30.0f, 90.0f, true);
+    Car player = w.SpawnParkedCar(0.0f, 30.0f, 90.0f, true);
     AITestCar ai = w.SpawnAICar(0.0f, 0.0f, 0.0f, 0, Brain(1000.0f, 0.0f, 1.0f, 1.0f, 0.0f));
     int rams = 0;
     bool chasingAtFirstRam = false;
     ai.car.generator->DamageGeneratedEvent.Add([&](CollisionDamage, CollisionDamageReceiver* victim) {
-        if (rams++ == 0) chasingAtFirstRam = ChaseOf(ai.driver) && ChaseOf(ai.driver)->isCrashing && victim == player.receiver;
+        if (rams++ == 0) chasingAtFirstRam = ChaseOf(ai.driver) && ChaseOf(ai.driver)->isCrashing && victim == player.receiver.Get();
     });
     int frame = 0;
     for (; frame < 300 && rams == 0; ++frame) w.Step();
@@ -470,7 +470,7 @@ TEST_F(AIDriverTest, WithoutFleePointsTheFlightEndsAtOnceAndTheCarChasesOn) {
 
 TEST_F(AIDriverTest, ADestroyedCarStopsItsMachineAndARespawnStartsAFreshChase) {
     AITestWorld w{false};
-    TestCar player = w.SpawnParkedCar(0.0f, 40.0f, 0.0f, true);
+    Car player = w.SpawnParkedCar(0.0f, 40.0f, 0.0f, true);
     AITestCar ai = w.SpawnAICar(0.0f, 0.0f, 0.0f, 0, Brain(1000.0f, 0.0f, 0.0f, 1.0f, 0.0f));
     const std::size_t listenersBefore = ai.car.generator->DamageGeneratedEvent.ListenerCount();
     w.Step(3);
@@ -490,7 +490,7 @@ TEST_F(AIDriverTest, ADestroyedCarStopsItsMachineAndARespawnStartsAFreshChase) {
 
     ai.car.unit->Respawn();
     ASSERT_NE(ChaseOf(ai.driver), nullptr);
-    EXPECT_EQ(ChaseOf(ai.driver)->targetVehicle.Get(), player.unit);
+    EXPECT_EQ(ChaseOf(ai.driver)->targetVehicle.Get(), player.unit.Get());
     w.Step(3);
     const RoutineHandle second = ai.driver->activeState->stateRoutine;
     EXPECT_TRUE(Component::IsRoutineRunning(second));
@@ -511,17 +511,6 @@ TEST_F(AIDriverTest, AChaseSteersAtFullThrottleTowardItsVictim) {
     const glm::vec3 heading = glm::normalize(ai.car.controller->heading.targetValue);
     EXPECT_NEAR(heading.x, 1.0f, 1e-3f);
     EXPECT_EQ(ai.car.controller->throttle.targetValue, 1.0f);
-}
-
-TEST_F(AIDriverTest, ADriverWithoutABrainDrivesWithTheDefaultsAndSaysSoOnce) {
-    AITestWorld w{false};
-    AITestCar ai = w.SpawnAICar(0.0f, 0.0f, 0.0f);
-    ai.driver->aiConfig = nullptr;
-    w.Step(10);
-    ASSERT_NE(ai.driver->aiConfig, nullptr);
-    EXPECT_EQ(ai.driver->aiConfig->chaseStopChance, AIConfigSO{}.chaseStopChance);
-    EXPECT_EQ(Debug::Count(LogType::Warning), 1u);
-    EXPECT_NE(ai.driver->activeState, nullptr);
 }
 
 }  // namespace
