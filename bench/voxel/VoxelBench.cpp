@@ -4,7 +4,8 @@
 //   BM_VoxelMeshBytesLimit  a memcpy of the same output (720 bytes per voxel) into the same buffers
 //   BM_VoxelCarve           one 10 % hit: CarveMarkJob scheduled and completed, its voxels listed
 //                           (and the flags restored after)
-//   BM_NearestLimit         the squared distances of every voxel to the hit, then nth_element for 10 %
+//   BM_NearestLimit         the squared distances of every voxel to the hit, nth_element for the nearest
+//                           10 %, then a sort of those: the carve's output, nearest first
 //   BM_VoxelColliderRefit   every cell of a 6 x 10 grid refitted (filter + fit jobs)
 //   BM_VoxelBodyRebuild     the same rebuild through the components, mesh upload included
 //   BM_VoxelBodyRebuildAndHulls  and the physics rebuilding the groups' convex hulls
@@ -201,7 +202,9 @@ void BM_NearestLimit(benchmark::State& state) {
             const glm::vec4 d = positions[static_cast<std::size_t>(v)] - origin;
             distances[static_cast<std::size_t>(v)] = d.x * d.x + d.y * d.y + d.z * d.z + d.w * d.w;
         }
-        std::nth_element(distances.begin(), distances.begin() + count / 10, distances.end());
+        const auto cut = distances.begin() + count / 10;
+        std::nth_element(distances.begin(), cut, distances.end());
+        std::sort(distances.begin(), cut);
         benchmark::DoNotOptimize(distances.data());
         benchmark::ClobberMemory();
     };

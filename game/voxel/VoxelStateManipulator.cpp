@@ -106,9 +106,9 @@ void CarveMarkJob::Execute() {
     // At least one voxel goes while any is alive, even when the count truncated to 0.
     const int remove = std::min(wanted, alive);
     if (remove < candidates) std::nth_element(keys, keys + remove, keys + candidates);
-    // The nearer half first: debris flies for the first half of a hit's voxels, and repairs give back
-    // the farther half first. Within each half the order is fixed by the keys, not sorted.
-    if (remove >= 2) std::nth_element(keys, keys + remove / 2, keys + remove);
+    // Listed nearest first, ties by the lower index: repairs give the farthest back first and the
+    // repair pieces fly in the reverse of the carve.
+    std::sort(keys, keys + remove);
     int& written = carvedCount[0];
     if (written + remove > carvedVoxels.Length()) {
         ZEMBA_ASSERT(false, "more voxels carved between two steps than the structure has");
