@@ -1,7 +1,10 @@
 #include "game/voxel/VoxelStructure.h"
 
+#include <string>
+
 #include "engine/core/Assert.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 
 namespace zemba {
 
@@ -21,10 +24,12 @@ void VoxelStructure::Initialize(std::span<const std::shared_ptr<const VoxelCloud
     clouds.clear();
     int voxelCount = 0;
     std::size_t groupCount = 0;
-    for (const auto& cloud : voxelClouds) {
+    for (std::size_t k = 0; k < voxelClouds.size(); ++k) {
+        const auto& cloud = voxelClouds[k];
         if (!cloud) {
-            // The caller's bug; the car goes on without that part rather than crashing.
-            ZEMBA_ASSERT(cloud != nullptr, "VoxelStructure::Initialize got a missing cloud; it is left out");
+            // A part whose file was missing or refused (its loader said why): the car goes on without it.
+            Debug::LogWarning("VoxelStructure on '" + gameObject().name() + "': cloud " + std::to_string(k + 1) + " of " +
+                              std::to_string(voxelClouds.size()) + " is missing; that part is left out.");
             continue;
         }
         clouds.push_back(cloud);

@@ -52,8 +52,9 @@ public:
     NativeArray<bool> n_States;               // true = alive
 
     // Merges the clouds end to end (a voxel of cloud k has index = voxels of clouds 0..k-1 + its own
-    // position) and raises VoxelStructureInitializedEvent. Once per structure; every cloud must be
-    // present and sound (VoxelCloudLoader checks files). The structure keeps the clouds alive.
+    // position) and raises VoxelStructureInitializedEvent. Once per structure. Clouds are sound
+    // (VoxelCloudLoader checks files); a missing one (its file absent or refused) gets a warning and
+    // is left out. The structure keeps the clouds alive.
     void Initialize(std::span<const std::shared_ptr<const VoxelCloudSO>> voxelClouds);
     // Raises VoxelStructureDataChangedEvent.
     void MarkAsChanged();

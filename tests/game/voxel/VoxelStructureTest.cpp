@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/jobs/Jobs.h"
 #include "tests/engine/jobs/AssertCounter.h"
@@ -69,12 +70,22 @@ TEST_F(VoxelStructureTest, MarkAsChangedReachesEveryListenerAndNeedsNone) {
     EXPECT_EQ(calls, 2);
 }
 
-TEST_F(VoxelStructureTest, MissingCloudIsLeftOutAfterAnAssert) {
+// A part whose file is missing or refused: the game's default assert handler would abort, so this is
+// a warning and the car goes on without the part.
+TEST_F(VoxelStructureTest, MissingCloudIsLeftOutWithAWarning) {
     test::AssertCounter asserts;
+    Debug::SetEchoToStderr(false);
+    Debug::Clear();
     VoxelStructure* s = NewStructure();
-    s->Initialize(std::vector<std::shared_ptr<const VoxelCloudSO>>{MakeCloud(test::Row(2)), nullptr});
-    EXPECT_EQ(asserts.Count(), 1);
+    s->Initialize(std::vector<std::shared_ptr<const VoxelCloudSO>>{nullptr, MakeCloud(test::Row(2), {{"A", {0, 1}}})});
+    Debug::SetEchoToStderr(true);
+    EXPECT_EQ(asserts.Count(), 0) << asserts.LastMessage();
+    ASSERT_EQ(Debug::Count(LogType::Warning), 1u);
+    EXPECT_NE(Debug::Entries().back().text.find("'Body': cloud 1 of 2 is missing; that part is left out"), std::string::npos)
+        << Debug::Entries().back().text;
     EXPECT_EQ(s->VoxelCount(), 2);
+    ASSERT_EQ(s->subStructures.size(), 1u);
+    EXPECT_EQ(Indices(s->subStructures[0]), (std::vector<int>{0, 1}));
 }
 
 TEST_F(VoxelStructureTest, DestroyingTheBodyReleasesEveryArrayOnce) {
