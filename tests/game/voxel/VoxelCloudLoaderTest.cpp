@@ -150,6 +150,7 @@ TEST_F(VoxelCloudLoaderTest, UnsoundCloudIsNotSaved) {
         {nullptr, "the cloud has no voxels"},
     };
     const std::filesystem::path file = std::filesystem::temp_directory_path() / "zemba_never_saved.zvox";
+    std::filesystem::remove(file);  // left by a run that did save one
     for (const auto& c : cases) {
         std::string error;
         EXPECT_FALSE(VoxelCloudLoader::Save(c.cloud ? *c.cloud : VoxelCloudSO{}, file, &error)) << c.expected;
