@@ -6,7 +6,10 @@
 //                           (and the flags restored after)
 //   BM_NearestLimit         the squared distances of every voxel to the hit, nth_element for the nearest
 //                           10 %, then a sort of those: the carve's output, nearest first
-//   BM_VoxelColliderRefit   every cell of a 6 x 10 grid refitted (filter + fit jobs)
+//   BM_VoxelColliderRefit   every cell of a 6 x 10 grid refitted (filter + fit jobs), through the
+//                           collider generator
+//   BM_VoxelColliderRefitAfterHit  a 10 % hit, then the refit of the cells it touched; compare with
+//                           one BM_PhysicsStep/8cars
 //   BM_VoxelBodyRebuild     the same rebuild through the components, mesh upload included
 //   BM_VoxelBodyRebuildAndHulls  and the physics rebuilding the groups' convex hulls
 // Each reports allocs_per_iter (operator new calls per iteration); the voxel paths fail when they
@@ -213,48 +216,67 @@ void BM_NearestLimit(benchmark::State& state) {
 }
 BENCHMARK(BM_NearestLimit)->Arg(3000)->Unit(benchmark::kMicrosecond);
 
+// The collider generator on a body (6 x 10 cells), its refits finished as the end of the frame does.
+struct ColliderBody {
+    World world;
+    VoxelStructure* structure = nullptr;
+    VoxelColliderGenerator* generator = nullptr;
+
+    explicit ColliderBody(std::shared_ptr<const VoxelCloudSO> cloud) {
+        GameObject* body = GameObject::Create("Body");
+        structure = body->AddComponent<VoxelStructure>();
+        generator = body->AddComponent<VoxelColliderGenerator>();
+        generator->horizontalDivisions = 5;
+        generator->verticalDivisions = 9;
+        generator->boundsCoverage = {2.4f, 4.0f};
+        structure->Initialize(std::vector{std::move(cloud)});
+        world.RunFrames(3, 0.02);  // the cell lists and the first fit
+    }
+};
+
+// A change that names no voxel: every cell refitted.
 void BM_VoxelColliderRefit(benchmark::State& state) {
     const auto cloud = LoadCloud(state);
     if (!cloud) return;
-    const int count = cloud->VoxelCount();
-    MeshBuffers buffers(*cloud);
-    struct Cell {
-        NativeList<std::int32_t> bound, alive;
-        NativeArray<BoundsData> fitted;
-    };
-    std::vector<Cell> cells;
-    for (const auto& local : VoxelColliderGenerator::CalculateLocalBounds(5, 9, {2.4f, 4.0f})) {
-        Cell c{NativeList<std::int32_t>(count), NativeList<std::int32_t>(count), NativeArray<BoundsData>(1)};
-        const BoundsData box{local.center.x - local.sizes.x / 2, local.center.x + local.sizes.x / 2, local.center.z - local.sizes.y / 2,
-                             local.center.z + local.sizes.y / 2};
-        Jobs::ScheduleParallelFor(count, 32, BoundsFilterJob{box, buffers.positions.AsReadOnly(), c.bound.AsParallelWriter()}).Complete();
-        cells.push_back(std::move(c));
-    }
-    std::vector<JobHandle> handles(cells.size());
+    ColliderBody body(cloud);
     auto refit = [&] {
-        for (std::size_t n = 0; n < cells.size(); ++n) {
-            Cell& c = cells[n];
-            c.alive.Clear();
-            const JobHandle filter = Jobs::ScheduleParallelForDeferred(
-                c.bound, FilterBatchSize(c.bound.Capacity()),
-                StateFilterJob{buffers.states.AsReadOnly(), NativeSlice<const std::int32_t>(c.bound.data(), c.bound.Capacity()),
-                               c.alive.AsParallelWriter()});
-            handles[n] = Jobs::Schedule(BoundsCalculatorJob{c.alive.AsDeferredJobArray(), buffers.positions.AsReadOnly(), c.fitted.AsSlice()},
-                                        filter);
-        }
-        for (JobHandle& h : handles) h.Complete();
-        benchmark::ClobberMemory();
+        body.structure->MarkAsChanged();
+        body.generator->FinishRecalculations();
     };
     CheckAllocations(state, refit);
     for (auto _ : state) refit();
-    state.counters["cells"] = static_cast<double>(cells.size());
-    for (Cell& c : cells) {
-        c.bound.Dispose();
-        c.alive.Dispose();
-        c.fitted.Dispose();
-    }
+    state.counters["cells"] = static_cast<double>(body.generator->calculators().size());
 }
 BENCHMARK(BM_VoxelColliderRefit)->Arg(3000)->Unit(benchmark::kMicrosecond);
+
+// A 10 % hit at the front right corner, then the refit it causes; the next run repairs it (the same
+// voxels, the same cells), so every run changes 300 flags and refits what holds them.
+void BM_VoxelColliderRefitAfterHit(benchmark::State& state) {
+    const auto cloud = LoadCloud(state);
+    if (!cloud) return;
+    ColliderBody body(cloud);
+    std::vector<std::int32_t> hit(static_cast<std::size_t>(cloud->VoxelCount()));
+    for (std::size_t v = 0; v < hit.size(); ++v) hit[v] = static_cast<std::int32_t>(v);
+    auto distance = [&](std::int32_t v) {
+        const glm::vec4 d = cloud->localPositions[static_cast<std::size_t>(v)] - glm::vec4(HIT_POINT, 0.0f);
+        return d.x * d.x + d.y * d.y + d.z * d.z + d.w * d.w;
+    };
+    std::stable_sort(hit.begin(), hit.end(), [&](std::int32_t a, std::int32_t b) { return distance(a) < distance(b); });
+    hit.resize(hit.size() / 10);
+    int touched = 0;
+    auto refit = [&] {
+        body.structure->BeginMainThreadWrite();
+        for (const std::int32_t v : hit) body.structure->n_States[v] = !body.structure->n_States[v];
+        body.structure->MarkAsChanged(hit);
+        touched = 0;
+        for (const auto& cell : body.generator->calculators()) touched += cell->IsRecalculating() ? 1 : 0;
+        body.generator->FinishRecalculations();
+    };
+    CheckAllocations(state, refit);
+    for (auto _ : state) refit();
+    state.counters["cells"] = static_cast<double>(touched);
+}
+BENCHMARK(BM_VoxelColliderRefitAfterHit)->Arg(3000)->Unit(benchmark::kMicrosecond);
 
 // The component path: a data-changed event, then the frame that finishes it (jobs, mesh upload and
 // bounds, the convex colliders' corner lists). BM_VoxelBodyRebuildAndHulls adds the physics step that

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <span>
 #include <string>
 
 #include "engine/core/Assert.h"
@@ -248,12 +249,21 @@ void VoxelStateManipulator::Step() {
     ProcessCachedRepairs();
     const int length = n_markedVoxels.Length();
     if (length == ejectedCursor) return;
-    if (ejectedCursor < length)
-        VoxelsCarvedEvent.Invoke(n_markedVoxels.AsReadOnly(), ejectedCursor, averagePoint);
+    const int previousCursor = ejectedCursor;
+    const bool carved = previousCursor < length;
+    if (carved)
+        VoxelsCarvedEvent.Invoke(n_markedVoxels.AsReadOnly(), previousCursor, averagePoint);
     else
         VoxelsRestoredEvent.Invoke(repairedVoxels);
     ejectedCursor = n_markedVoxels.Length();
-    if (!blocked) structure->MarkAsChanged();
+    if (blocked) return;
+    // Named, so that only what holds these voxels is reworked: the net carve past the old cursor (this
+    // step's repairs took back its own last carves first), or everything this step restored.
+    if (carved)
+        structure->MarkAsChanged(std::span<const std::int32_t>(n_markedVoxels.data() + previousCursor,
+                                                                static_cast<std::size_t>(length - previousCursor)));
+    else
+        structure->MarkAsChanged(std::span<const std::int32_t>(repairedVoxels));
 }
 
 }  // namespace zemba

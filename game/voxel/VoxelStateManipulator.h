@@ -21,6 +21,9 @@
 //   the previous carve, so a hit that lands after this frame's mesh and box jobs were scheduled never
 //   races them; it is announced (and drawn) from the next step on.
 // - Repairs complete every job on the structure's arrays before writing the flags on the main thread.
+// - A step's data change names its voxels (the net carve, or what was restored), so the collision
+//   boxes refit only the cells they lie in; the change raised on unblocking names none, as the
+//   repairs made while blocked may be any.
 // - Non-finite hit points or ratios are refused with a warning; ratios too large for an int count are
 //   clamped, so CarveAllVoxels on any car removes every voxel.
 #pragma once

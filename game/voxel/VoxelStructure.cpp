@@ -68,7 +68,17 @@ void VoxelStructure::Initialize(std::span<const std::shared_ptr<const VoxelCloud
     VoxelStructureInitializedEvent.Invoke(this);
 }
 
-void VoxelStructure::MarkAsChanged() { VoxelStructureDataChangedEvent.Invoke(this); }
+void VoxelStructure::MarkAsChanged() { Announce(std::nullopt); }
+
+void VoxelStructure::MarkAsChanged(std::span<const std::int32_t> changedVoxels) { Announce(changedVoxels); }
+
+void VoxelStructure::Announce(std::optional<std::span<const std::int32_t>> changedVoxels) {
+    // A handler that raises a change of its own has that one announced as given; then this one resumes.
+    const std::optional<std::span<const std::int32_t>> outer = announcing;
+    announcing = changedVoxels;
+    VoxelStructureDataChangedEvent.Invoke(this);
+    announcing = outer;
+}
 
 void VoxelStructure::AddReader(JobHandle chainEnd) {
     // Folding finished readers away keeps the combined chain as short as what is really in flight.

@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -56,8 +57,13 @@ public:
     // (VoxelCloudLoader checks files); a missing one (its file absent or refused) gets a warning and
     // is left out. The structure keeps the clouds alive.
     void Initialize(std::span<const std::shared_ptr<const VoxelCloudSO>> voxelClouds);
-    // Raises VoxelStructureDataChangedEvent.
+    // Raises VoxelStructureDataChangedEvent: any alive flag may have changed.
     void MarkAsChanged();
+    // The same, naming every voxel whose flag changed since the previous data-changed event (more is
+    // harmless, fewer is not), so that listeners can rework only what holds them (ChangedVoxels).
+    void MarkAsChanged(std::span<const std::int32_t> changedVoxels);
+    // During a data-changed event: the voxels its caller named; none when any flag may have changed.
+    std::optional<std::span<const std::int32_t>> ChangedVoxels() const { return announcing; }
 
     bool IsInitialized() const { return initialized; }
     // Initialised and not being destroyed: jobs may still be scheduled over the arrays.
@@ -85,6 +91,9 @@ private:
     JobHandle readers;
     JobHandle writer;
     std::uint64_t stateVersion = 0;
+    void Announce(std::optional<std::span<const std::int32_t>> changedVoxels);
+
+    std::optional<std::span<const std::int32_t>> announcing;  // the change being announced, when named
     bool initialized = false;
     bool destroying = false;
 };

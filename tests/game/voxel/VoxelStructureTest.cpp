@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -68,6 +69,28 @@ TEST_F(VoxelStructureTest, MarkAsChangedReachesEveryListenerAndNeedsNone) {
     s->VoxelStructureDataChangedEvent.Add([&](VoxelStructure*) { ++calls; });
     s->MarkAsChanged();
     EXPECT_EQ(calls, 2);
+}
+
+// Listeners see the voxels a change names only while that change is announced.
+TEST_F(VoxelStructureTest, ChangeNamesItsVoxelsOnlyWhileItIsAnnounced) {
+    VoxelStructure* s = NewStructure();
+    s->Initialize(std::vector{MakeCloud(test::Row(4))});
+    const std::vector<std::int32_t> named{1, 3};
+    std::vector<std::vector<std::int32_t>> seen;  // {-1} for a change that names none
+    bool nest = true;
+    s->VoxelStructureDataChangedEvent.Add([&](VoxelStructure* raised) {
+        const auto changed = raised->ChangedVoxels();
+        seen.push_back(changed ? std::vector<std::int32_t>(changed->begin(), changed->end()) : std::vector<std::int32_t>{-1});
+        if (std::exchange(nest, false)) {
+            raised->MarkAsChanged();  // a listener's own change, inside the named one
+            const auto resumed = raised->ChangedVoxels();
+            seen.push_back(resumed ? std::vector<std::int32_t>(resumed->begin(), resumed->end()) : std::vector<std::int32_t>{-1});
+        }
+    });
+    s->MarkAsChanged(named);
+    EXPECT_FALSE(s->ChangedVoxels().has_value());
+    s->MarkAsChanged();
+    EXPECT_EQ(seen, (std::vector<std::vector<std::int32_t>>{{1, 3}, {-1}, {1, 3}, {-1}}));
 }
 
 // A part whose file is missing or refused: the game's default assert handler would abort, so this is
