@@ -26,6 +26,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/jobs/Jobs.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "game/voxel/VoxelCloudLoader.h"
 #include "game/voxel/VoxelColliderGenerator.h"
 #include "game/voxel/VoxelMeshBuilder.h"
@@ -47,9 +48,9 @@ std::shared_ptr<const VoxelCloudSO> LoadCloud(benchmark::State& state) {
 
 // Runs the hot path untimed until a window of 100 runs allocates nothing (the job record pool and
 // every buffer have grown to their peak; under a loaded machine that can take a few windows), then
-// reports that window. A path that must not allocate and still does fails its benchmark.
+// reports that window. Every voxel path must allocate nothing: one that still does fails its benchmark.
 template <class Body>
-void CountAllocations(benchmark::State& state, bool mustBeZero, Body&& body) {
+void CheckAllocations(benchmark::State& state, Body&& body) {
     constexpr int RUNS = 100;
     std::uint64_t allocations = 0;
     for (int window = 0; window < 20; ++window) {
@@ -59,11 +60,7 @@ void CountAllocations(benchmark::State& state, bool mustBeZero, Body&& body) {
         if (allocations == 0) break;
     }
     state.counters["allocs_per_iter"] = static_cast<double>(allocations) / RUNS;
-    if (mustBeZero && allocations != 0) state.SkipWithError("the hot path allocated");
-}
-template <class Body>
-void CheckAllocations(benchmark::State& state, Body&& body) {
-    CountAllocations(state, true, body);
+    if (allocations != 0) state.SkipWithError("the hot path allocated");
 }
 
 // The structure's arrays and one builder's buffers per group, as VoxelStructure and VoxelBuilder hold
@@ -280,7 +277,8 @@ BENCHMARK(BM_VoxelColliderRefitAfterHit)->Arg(3000)->Unit(benchmark::kMicrosecon
 
 // The component path: a data-changed event, then the frame that finishes it (jobs, mesh upload and
 // bounds, the convex colliders' corner lists). BM_VoxelBodyRebuildAndHulls adds the physics step that
-// rebuilds the convex hulls from those corners; its allocations are the physics layer's hull building.
+// recomputes the convex hulls from those corners. bullet_allocs_per_iter counts the blocks Bullet took
+// from its own allocator (operator new does not see them).
 void VoxelBodyRebuild(benchmark::State& state, bool withHulls) {
     const auto cloud = LoadCloud(state);
     if (!cloud) return;
@@ -296,8 +294,11 @@ void VoxelBodyRebuild(benchmark::State& state, bool withHulls) {
         structure->MarkAsChanged();
         world.Frame(0.02);
     };
-    CountAllocations(state, !withHulls, frame);
+    CheckAllocations(state, frame);
+    const std::uint64_t bulletBefore = PhysicsWorld::BulletAllocationCount();
     for (auto _ : state) frame();
+    state.counters["bullet_allocs_per_iter"] =
+        static_cast<double>(PhysicsWorld::BulletAllocationCount() - bulletBefore) / static_cast<double>(state.iterations());
 }
 void BM_VoxelBodyRebuild(benchmark::State& state) { VoxelBodyRebuild(state, false); }
 void BM_VoxelBodyRebuildAndHulls(benchmark::State& state) { VoxelBodyRebuild(state, true); }
