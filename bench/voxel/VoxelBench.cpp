@@ -1,7 +1,9 @@
 // The voxel hot paths on the 3,000-voxel hauler chassis from content/, each beside the limit it is
 // measured against:
-//   BM_VoxelMeshRebuild     filter + build jobs of every group, all voxels alive, scheduled and completed
-//   BM_VoxelMeshBytesLimit  a memcpy of the same output (720 bytes per voxel) into the same buffers
+//   BM_VoxelMeshRebuild     count + build jobs of every group, all voxels alive, scheduled and completed
+//                           (the index slots never change and are written at set-up, so a rebuild
+//                           writes the 576 vertex bytes of each voxel)
+//   BM_VoxelMeshBytesLimit  a memcpy of the whole mesh (720 bytes per voxel) into the same buffers
 //   BM_VoxelCarve           one 10 % hit: CarveMarkJob scheduled and completed, its voxels listed
 //                           (and the flags restored after)
 //   BM_NearestLimit         the squared distances of every voxel to the hit, nth_element for the nearest
@@ -70,7 +72,7 @@ struct MeshBuffers {
     NativeArray<bool> states;
     struct Group {
         NativeArray<std::int32_t> indices;
-        NativeList<std::int32_t> filtered;
+        NativeArray<int> aliveCounts;
         NativeArray<VoxelVertexData> vertices;
         NativeArray<std::int32_t> triangles;
     };
@@ -86,9 +88,10 @@ struct MeshBuffers {
         }
         for (const auto& sub : cloud.subClouds) {
             const int n = static_cast<int>(sub.indices.size());
-            Group g{NativeArray<std::int32_t>(n), NativeList<std::int32_t>(n), NativeArray<VoxelVertexData>(24 * n),
+            Group g{NativeArray<std::int32_t>(n), NativeArray<int>(ChunkCount(n)), NativeArray<VoxelVertexData>(24 * n),
                     NativeArray<std::int32_t>(36 * n)};
             for (int j = 0; j < n; ++j) g.indices[j] = sub.indices[static_cast<std::size_t>(j)];
+            VoxelMeshBuildJob::WriteCubeIndices(g.triangles.AsSlice());  // as VoxelBuilder does at set-up
             groups.push_back(std::move(g));
         }
     }
@@ -97,7 +100,7 @@ struct MeshBuffers {
         states.Dispose();
         for (Group& g : groups) {
             g.indices.Dispose();
-            g.filtered.Dispose();
+            g.aliveCounts.Dispose();
             g.vertices.Dispose();
             g.triangles.Dispose();
         }
@@ -114,13 +117,13 @@ void BM_VoxelMeshRebuild(benchmark::State& state) {
     auto rebuild = [&] {
         for (std::size_t k = 0; k < buffers.groups.size(); ++k) {
             auto& g = buffers.groups[k];
-            g.filtered.Clear();
-            const JobHandle filter = Jobs::ScheduleParallelFor(
-                g.indices.Length(), FilterBatchSize(g.indices.Length()), StateFilterJob{buffers.states.AsReadOnly(), g.indices.AsReadOnly(), g.filtered.AsParallelWriter()});
-            handles[k] = Jobs::ScheduleParallelForDeferred(
-                g.filtered, BUILD_BATCH_SIZE,
-                VoxelMeshBuildJob{g.vertices.AsSlice(), g.triangles.AsSlice(), buffers.positions.AsReadOnly(), g.filtered.AsDeferredJobArray()},
-                filter);
+            const JobHandle count =
+                Jobs::Schedule(AliveCountJob{buffers.states.AsReadOnly(), g.indices.AsReadOnly(), g.aliveCounts.AsSlice()});
+            handles[k] = Jobs::ScheduleParallelFor(
+                g.aliveCounts.Length(), 1,
+                VoxelMeshBuildJob{g.vertices.AsSlice(), buffers.positions.AsReadOnly(), buffers.states.AsReadOnly(), g.indices.AsReadOnly(),
+                                  g.aliveCounts.AsReadOnly()},
+                count);
         }
         for (JobHandle& h : handles) h.Complete();
         benchmark::ClobberMemory();

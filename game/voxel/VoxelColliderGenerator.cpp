@@ -60,17 +60,19 @@ void BoundsCalculatorJob::Execute() {
 
 namespace {
 
-// A cell's refit as one job: its alive voxels (StateFilterJob over the cell list as long as it is when
-// the job starts), then their footprint (BoundsCalculatorJob). A cell holds a few dozen voxels, so
-// scheduling the two apart costs more than running them.
+// A cell's refit as one job: its alive voxels (over the cell list as long as it is when the job
+// starts), then their footprint (BoundsCalculatorJob). A cell holds a few dozen voxels, so scheduling
+// the two apart cost more than running them.
 struct CellRefitJob {
     NativeList<std::int32_t>::DeferredJobArray cellVoxels;
-    StateFilterJob filter;
+    NativeSlice<const bool> voxelStates;
+    NativeList<std::int32_t>::ParallelWriter aliveVoxels;
     BoundsCalculatorJob fit;
 
     void Execute() {
         const int count = cellVoxels.Length();
-        for (int i = 0; i < count; ++i) filter.Execute(i);
+        for (int i = 0; i < count; ++i)
+            if (const std::int32_t voxel = cellVoxels[i]; voxelStates[voxel]) aliveVoxels.Add(voxel);
         fit.Execute();
     }
 };
@@ -117,10 +119,7 @@ void VoxelColliderGenerator::BoundsCalculator::Schedule() {
     // The cell list may still be filling (a change in the frame the car was set up): the refit runs
     // over its length as it stands once that job is done.
     recalculationJobs = Jobs::Schedule(
-        CellRefitJob{n_boundIndices.AsDeferredJobArray(),
-                     StateFilterJob{s.n_States.AsReadOnly(),
-                                    NativeSlice<const std::int32_t>(n_boundIndices.data(), n_boundIndices.Capacity()),
-                                    n_aliveIndices.AsParallelWriter()},
+        CellRefitJob{n_boundIndices.AsDeferredJobArray(), s.n_States.AsReadOnly(), n_aliveIndices.AsParallelWriter(),
                      BoundsCalculatorJob{n_aliveIndices.AsDeferredJobArray(), s.n_localPositions.AsReadOnly(),
                                          n_calculatedBounds.AsSlice()}},
         JobHandle::Combine(cellListJob, s.ReadDependency()));
