@@ -13,7 +13,7 @@
 //   what is in flight, so no job is ever left behind.
 // - A data-changed event while a group is rebuilding is dropped when nothing was written since the
 //   rebuild was scheduled (two events of one frame make one rebuild). When the flags did change after
-//   its filter was scheduled, one more rebuild follows the current one, so a late change is drawn one
+//   its jobs were scheduled, one more rebuild follows the current one, so a late change is drawn one
 //   rebuild later and never lost.
 // - Counting per chunk, then building every chunk at its own offset, replaces a filter that appended
 //   the alive voxels to a list one by one: those appends are atomic, a group's filter could not be
@@ -60,8 +60,8 @@ inline constexpr int VERTICES_PER_VOXEL = 24;
 inline constexpr int INDICES_PER_VOXEL = 36;
 
 // A group's voxels are built in chunks of this many consecutive entries of its index list, one chunk
-// per batch: the build writes up to 720 bytes per voxel, and chunks of 64 keep the workers streaming
-// (chosen with bench/voxel).
+// per batch: the build writes 576 bytes of vertices per alive voxel, and chunks of 64 keep the workers
+// streaming (chosen with bench/voxel).
 inline constexpr int VOXELS_PER_CHUNK = 64;
 inline constexpr int ChunkCount(int voxelCount) { return (voxelCount + VOXELS_PER_CHUNK - 1) / VOXELS_PER_CHUNK; }
 
