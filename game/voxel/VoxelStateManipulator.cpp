@@ -57,6 +57,10 @@ void CarveMarkJob::Execute() {
     std::uint8_t* within = scratchFlags.data();
     const int wanted = std::max(ejectCount, 1);
 
+    // Loops the compiler can vectorise: the distances, then (below) the alive count and a flag per
+    // candidate.
+    for (int v = 0; v < count; ++v) distances[v] = SquaredDistance(positions[v], localCarvePoint);
+
     // A distance at or past the wanted-th smallest, guessed from the alive voxels among every
     // SAMPLE_STRIDE-th with room to spare, so that the exact selection runs over a few hundred
     // candidates instead of every voxel. Whatever the guess, the candidates are all alive voxels within
@@ -65,7 +69,7 @@ void CarveMarkJob::Execute() {
     float threshold = INFINITY;
     int sampled = 0;
     for (int v = 0; v < count; v += SAMPLE_STRIDE)
-        if (states[v]) samples[sampled++] = SquaredDistance(positions[v], localCarvePoint);
+        if (states[v]) samples[sampled++] = distances[v];
     const int rank = wanted / SAMPLE_STRIDE + wanted / (2 * SAMPLE_STRIDE) + 8;
     if (rank < sampled) {
         std::nth_element(samples, samples + rank, samples + sampled);
@@ -75,8 +79,6 @@ void CarveMarkJob::Execute() {
     int alive = 0;
     int candidates = 0;
     for (;;) {
-        // Loops the compiler can vectorise: the distances, then the alive count and a flag per candidate.
-        for (int v = 0; v < count; ++v) distances[v] = SquaredDistance(positions[v], localCarvePoint);
         alive = 0;
         const auto* alive8 = reinterpret_cast<const std::uint8_t*>(states);
         for (int v = 0; v < count; ++v) {
