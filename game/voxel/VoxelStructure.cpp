@@ -1,5 +1,6 @@
 #include "game/voxel/VoxelStructure.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/Assert.h"
@@ -81,15 +82,30 @@ void VoxelStructure::Announce(std::optional<std::span<const std::int32_t>> chang
 }
 
 void VoxelStructure::AddReader(JobHandle chainEnd) {
-    // Folding finished readers away keeps the combined chain as short as what is really in flight.
-    readers = readers.IsCompleted() ? chainEnd : JobHandle::Combine(readers, chainEnd);
+    if (readerCount == MAX_PENDING_READERS) {
+        // Finished readers go first; only a list still full of running ones is folded into one.
+        int running = 0;
+        for (int i = 0; i < readerCount; ++i)
+            if (!readers[static_cast<std::size_t>(i)].IsCompleted()) readers[static_cast<std::size_t>(running++)] = readers[static_cast<std::size_t>(i)];
+        readerCount = running;
+        if (readerCount == MAX_PENDING_READERS) {
+            readers[0] = JobHandle::Combine(std::span<const JobHandle>(readers.data(), readers.size()));
+            readerCount = 1;
+        }
+    }
+    readers[static_cast<std::size_t>(readerCount++)] = chainEnd;
 }
 
-JobHandle VoxelStructure::WriteDependency() const { return JobHandle::Combine(readers, writer); }
+JobHandle VoxelStructure::WriteDependency() const {
+    std::array<JobHandle, MAX_PENDING_READERS + 1> all{};
+    std::copy(readers.begin(), readers.begin() + readerCount, all.begin());
+    all[static_cast<std::size_t>(readerCount)] = writer;
+    return JobHandle::Combine(std::span<const JobHandle>(all.data(), static_cast<std::size_t>(readerCount) + 1));
+}
 
 void VoxelStructure::SetWriter(JobHandle carve) {
     writer = carve;
-    readers = {};  // the carve waits for them, so waiting for the carve waits for them too
+    readerCount = 0;  // the carve waits for them, so waiting for the carve waits for them too
     ++stateVersion;
 }
 
@@ -99,7 +115,8 @@ void VoxelStructure::BeginMainThreadWrite() {
 }
 
 void VoxelStructure::CompleteAllJobs() {
-    readers.Complete();
+    for (int i = 0; i < readerCount; ++i) readers[static_cast<std::size_t>(i)].Complete();
+    readerCount = 0;
     writer.Complete();
 }
 

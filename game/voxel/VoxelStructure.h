@@ -17,6 +17,7 @@
 //   other component's clean-up can meet a released array.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -88,7 +89,12 @@ public:
 
 private:
     std::vector<std::shared_ptr<const VoxelCloudSO>> clouds;
-    JobHandle readers;
+    // Readers in flight, kept apart until a writer needs them: combining each new reader into one
+    // handle schedules a barrier job per reader (two per refitted cell), combining at the next carve
+    // folds them a few at a time, once.
+    static constexpr int MAX_PENDING_READERS = 16;
+    std::array<JobHandle, MAX_PENDING_READERS> readers{};
+    int readerCount = 0;
     JobHandle writer;
     std::uint64_t stateVersion = 0;
     void Announce(std::optional<std::span<const std::int32_t>> changedVoxels);
