@@ -88,6 +88,8 @@ public:
     void OnDestroy() override;
 
 private:
+    void Announce(std::optional<std::span<const std::int32_t>> changedVoxels);
+
     std::vector<std::shared_ptr<const VoxelCloudSO>> clouds;
     // Readers in flight, kept apart until a writer needs them: combining each new reader into one
     // handle schedules a barrier job per reader (two per refitted cell), combining at the next carve
@@ -97,8 +99,6 @@ private:
     int readerCount = 0;
     JobHandle writer;
     std::uint64_t stateVersion = 0;
-    void Announce(std::optional<std::span<const std::int32_t>> changedVoxels);
-
     std::optional<std::span<const std::int32_t>> announcing;  // the change being announced, when named
     bool initialized = false;
     bool destroying = false;
