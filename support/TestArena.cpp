@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/math/Math.h"
+#include "engine/physics/Collider.h"
 #include "game/battle/ArenaBuilder.h"
 
 namespace zemba {
@@ -26,6 +27,15 @@ TestArena BuildTestArena() {
     ramp.center = lowEnd - Math::AngleAxis(-ramp.pitch, Math::WORLD_RIGHT) * glm::vec3(0, thickness / 2, -TestArena::RAMP_LENGTH / 2);
     ramp.size = {8, thickness, TestArena::RAMP_LENGTH};
     a.ramp = ArenaBuilder::Block(ramp);
+    // Solid underneath: under the slab's raised end a car would wedge itself between slab and ground.
+    const glm::vec3 highEnd = lowEnd + Math::AngleAxis(-ramp.pitch, Math::WORLD_RIGHT) * glm::vec3(0, 0, TestArena::RAMP_LENGTH);
+    GameObject* base = GameObject::Create("Ramp Base");
+    base->SetLayer(a.ramp->layer());
+    base->transform().SetPosition({TestArena::RAMP_LANE_X, 0, 0});
+    const float side = ramp.size.x / 2;
+    const glm::vec3 wedge[6] = {{-side, 0, lowEnd.z},  {side, 0, lowEnd.z},  {-side, 0, highEnd.z},
+                                {side, 0, highEnd.z}, {-side, highEnd.y, highEnd.z}, {side, highEnd.y, highEnd.z}};
+    base->AddComponent<MeshCollider>()->SetMesh(wedge);
     ArenaBlock curb;
     curb.name = "Curb";
     curb.center = {TestArena::CURB_LANE_X, TestArena::CURB_HEIGHT / 2, TestArena::CURB_Z};

@@ -5,7 +5,7 @@
 #include "engine/core/Time.h"
 #include "engine/storage/PreferenceStore.h"
 #include "engine/text/Format.h"
-#include "game/garage/BattleCounter.h"
+#include "game/framework/BattleCounter.h"
 #include "game/monetization/Analytics.h"
 #include "game/monetization/IAdsIntegrationProvider.h"
 

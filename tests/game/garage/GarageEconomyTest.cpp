@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/core/Content.h"
-#include "game/garage/BattleCounter.h"
+#include "game/framework/BattleCounter.h"
 #include "game/garage/GarageEconomy.h"
 #include "tests/game/garage/EconomyFixture.h"
 

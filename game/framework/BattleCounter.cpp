@@ -1,8 +1,8 @@
-#include "game/garage/BattleCounter.h"
+#include "game/framework/BattleCounter.h"
 
 #include <limits>
 
-#include "game/garage/StoredValues.h"
+#include "game/framework/StoredValues.h"
 
 namespace zemba {
 

@@ -1,6 +1,7 @@
 // The battle counter the battle selection keeps: the index of the next battle, 0 before the first win.
-// Everything that reports it (analytics events, the first-rewarded event) reads it here, so a bad stored
-// value is caught in one place; the battle selection's GetBattleIndex() is this reader too.
+// Everything that reports it (the garage's and the ads' analytics events) reads it here, so a bad stored
+// value is caught in one place; the battle selection's GetBattleIndex() is this reader too. It sits low
+// in the layers so that all of them can reach it.
 #pragma once
 
 namespace zemba {

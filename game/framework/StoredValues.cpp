@@ -1,4 +1,4 @@
-#include "game/garage/StoredValues.h"
+#include "game/framework/StoredValues.h"
 
 #include <string>
 
