@@ -61,6 +61,7 @@ bool ArenaInitializer::SerializeArenaConfig(const ArenaConfig& arenaConfig) {
 
 ArenaConfig ArenaInitializer::DefaultConfigFor(int mapBuildIndex, const LevelDatabaseSO& levels) {
     ArenaConfig out;
+    if (levels.levelData.empty()) return out;
     out.levelData = levels.levelData.front();
     for (const LevelData& level : levels.levelData) {
         if (level.mapBuildIndex != mapBuildIndex) continue;

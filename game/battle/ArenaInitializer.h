@@ -67,16 +67,17 @@ public:
     // written (the line is logged by the saver).
     static bool SerializeArenaConfig(const ArenaConfig& arenaConfig);
     // The first level of `levels` that plays on `mapBuildIndex` (the catalogue's first level when none
-    // does), with a player's car of default parts: what an arena plays when opened on its own.
+    // does; a default level for an empty catalogue), with a player's car of default parts: what an
+    // arena plays when opened on its own.
     static ArenaConfig DefaultConfigFor(int mapBuildIndex, const LevelDatabaseSO& levels);
-    // What is wrong with a hand-off, as "field 'levelData.opponents[1].aiBrainIndex' is 7, outside the
-    // 3 brains"; empty when it can be played.
-    std::string FindProblem(const ArenaConfig& candidate) const;
 
     void Awake() override;
     void Start() override;
 
 private:
+    // What is wrong with a hand-off, as "field 'levelData.opponents[1].aiBrainIndex' is 7, outside the
+    // 3 brains"; empty when it can be played.
+    std::string FindProblem(const ArenaConfig& candidate) const;
     Routine ArenaStartRoutine();
     void ReadConfig();
     void SpawnCars();

@@ -194,6 +194,22 @@ TEST(ArenaInitializer, AnArenaOpenedOnItsOwnPlaysItsOwnBattleAndReportsItsLevel)
     EXPECT_EQ(started, std::vector<int>{4});
 }
 
+TEST(ArenaInitializer, AnArenasOwnBattleIsTheCataloguesFirstLevelOnItsMap) {
+    LevelDatabaseSO levels;
+    for (auto [map, name] : {std::pair{2, "Yard 1"}, std::pair{3, "Maze 1"}, std::pair{3, "Maze 2"}}) {
+        LevelData level;
+        level.mapBuildIndex = map;
+        level.levelName = name;
+        levels.levelData.push_back(level);
+    }
+    const struct {
+        int map;
+        const char* level;
+    } cases[] = {{3, "Maze 1"}, {2, "Yard 1"}, {4, "Yard 1"}};
+    for (const auto& c : cases) EXPECT_EQ(ArenaInitializer::DefaultConfigFor(c.map, levels).levelData.levelName, c.level) << c.map;
+    EXPECT_EQ(ArenaInitializer::DefaultConfigFor(2, LevelDatabaseSO{}), ArenaConfig{}) << "an empty catalogue";
+}
+
 TEST(ArenaInitializer, TheHandedOverLevelIndexReachesTheLevelProgressReports) {
     ArenaWorld w(2);
     std::vector<int> passed;
