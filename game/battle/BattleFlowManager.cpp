@@ -55,7 +55,7 @@ void BattleFlowManager::OnLevelStarted() { battleStartTimestamp = Time::time(); 
 void BattleFlowManager::OnLevelEnded() {
     const int tens = static_cast<int>((Time::time() - battleStartTimestamp) / 10.0f);
     Analytics::LogEvent("battleDuration:" + FormatInt(BattleSelectorManager::GetBattleIndex()) + ":" + FormatInt(tens));
-    if (offerOpen) CloseOffer();
+    if (offerOpen) CloseOffer(Time::timeScale());
 }
 
 void BattleFlowManager::OnVehicleDestroyed(VehicleUnit* unit) {
@@ -103,9 +103,9 @@ void BattleFlowManager::OpenOffer() {
     ScaleTime(Time::timeScale(), 0.0f);
 }
 
-void BattleFlowManager::CloseOffer() {
+void BattleFlowManager::CloseOffer(float timeScaleFrom) {
     offerOpen = false;
-    ScaleTime(Time::timeScale(), 1.0f);
+    ScaleTime(timeScaleFrom, 1.0f);
     if (CanvasVisibilityController* p = panel.Get()) p->Hide();
     respawnPulse.Kill();
 }
@@ -132,10 +132,7 @@ void BattleFlowManager::OnRewardedResult(AdResult result) {
     VehicleUnit* unit = playerUnit.Get();
     if (!unit) return;
     unit->Respawn();
-    offerOpen = false;
-    ScaleTime(0.0f, 1.0f);
-    if (CanvasVisibilityController* p = panel.Get()) p->Hide();
-    respawnPulse.Kill();
+    CloseOffer(0.0f);  // from a standstill, wherever the slowing had got to
     alreadyRespawned = true;
     waitingForFail = false;
     Analytics::LogEvent("respawned:" + FormatInt(BattleSelectorManager::GetBattleIndex()));
@@ -148,7 +145,7 @@ void BattleFlowManager::OnTapContinue() {
 
 void BattleFlowManager::EndLost() {
     if (GameManager* g = GameManager::instance()) g->EndGame(false);
-    if (offerOpen) CloseOffer();
+    if (offerOpen) CloseOffer(Time::timeScale());
 }
 
 }  // namespace zemba

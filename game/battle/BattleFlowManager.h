@@ -71,7 +71,7 @@ private:
     Routine FailWaitRoutine();
     void EndLost();
     void OpenOffer();
-    void CloseOffer();
+    void CloseOffer(float timeScaleFrom);
     void ScaleTime(float from, float to);
 
     Ref<CanvasVisibilityController> panel;

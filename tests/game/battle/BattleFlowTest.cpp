@@ -207,6 +207,21 @@ TEST_F(BattleFlow, ARewardedRespawnIsOfferedOnceAndAFailedAdChangesNothing) {
     EXPECT_EQ(ads->requests, (std::vector<AdType>{AdType::Rewarded, AdType::Rewarded}));
 }
 
+TEST_F(BattleFlow, ARespawnWhileTimeIsSlowingStartsTimeAgainFromAStandstill) {
+    StartBattle(1);
+    Wreck(player);
+    RealSeconds(1.0);
+    ASSERT_GT(Time::timeScale(), 0.0f);
+    flow->respawnButton->onClick.Invoke();  // no ads manager: the ad counts as watched at once
+    EXPECT_EQ(Time::timeScale(), 0.0f);
+    EXPECT_TRUE(player->IsValid());
+    RealSeconds(0.75);
+    EXPECT_GT(Time::timeScale(), 0.0f);
+    EXPECT_LT(Time::timeScale(), 1.0f);
+    RealSeconds(0.8);
+    EXPECT_EQ(Time::timeScale(), 1.0f);
+}
+
 TEST_F(BattleFlow, ABattleWonWhileTheOfferIsUpClosesItAndBringsTimeBack) {
     StartBattle(1);
     Wreck(player);
