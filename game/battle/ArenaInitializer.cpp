@@ -12,7 +12,7 @@
 #include "game/framework/GameManager.h"
 #include "game/framework/SaveUtility.h"
 #include "game/vehicle/AIVehicleDriver.h"
-#include "game/vehicle/CarAssembly.h"
+#include "game/car/CarAssembly.h"
 
 namespace zemba {
 namespace {

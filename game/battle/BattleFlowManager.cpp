@@ -4,7 +4,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/text/Format.h"
-#include "game/battle/BattleElementsManager.h"
+#include "game/vehicle/BattleElementsManager.h"
 #include "game/battle/BattleSelectorManager.h"
 #include "game/battle/BattleTweens.h"
 #include "game/framework/CanvasVisibilityController.h"

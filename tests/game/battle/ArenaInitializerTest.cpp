@@ -12,7 +12,7 @@
 #include "engine/math/Math.h"
 #include "engine/storage/PreferenceStore.h"
 #include "game/battle/ArenaInitializer.h"
-#include "game/battle/BattleElementsManager.h"
+#include "game/vehicle/BattleElementsManager.h"
 #include "game/battle/BattleStarterManager.h"
 #include "game/battle/PlayerStatCounter.h"
 #include "game/framework/GameManager.h"

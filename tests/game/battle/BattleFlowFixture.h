@@ -13,7 +13,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/storage/PreferenceStore.h"
-#include "game/battle/BattleElementsManager.h"
+#include "game/vehicle/BattleElementsManager.h"
 #include "game/framework/GameManager.h"
 #include "game/framework/UiBuilder.h"
 #include "game/monetization/AdsManager.h"
