@@ -202,45 +202,50 @@ struct MusicNote {
     float gain;
 };
 
-// One note, `u` seconds after it starts (0 before it starts and once it has died away).
-float PlayNote(const MusicNote& n, float u) {
-    if (u < 0.0f) return 0.0f;
-    const float w = TWO_PI * n.hz * u;
-    switch (n.voice) {
-        case Voice::Pad:  // soft and slow: a fifth and an octave over the root, swelling in
-            if (u > 3.0f) return 0.0f;
-            return n.gain * Envelope(u, 0.35f, 0.9f) * (std::sin(w) + 0.4f * std::sin(1.5f * w) + 0.25f * std::sin(2.0f * w));
-        case Voice::Pluck:  // a bell-ish pluck
-            if (u > 1.2f) return 0.0f;
-            return n.gain * Envelope(u, 0.004f, 0.22f) * (std::sin(w) + 0.3f * std::sin(2.0f * w) * std::exp(-u * 12.0f));
-        case Voice::Bass:
-            if (u > 0.8f) return 0.0f;
-            return n.gain * Envelope(u, 0.008f, 0.18f) * (std::sin(w) + 0.35f * std::sin(2.0f * w));
-        case Voice::Lead: {  // a hollow square-ish voice (odd partials)
-            if (u > 0.6f) return 0.0f;
-            const float sq = std::sin(w) + std::sin(3.0f * w) / 3.0f + std::sin(5.0f * w) / 5.0f;
-            return n.gain * Envelope(u, 0.01f, 0.12f) * sq;
-        }
-        case Voice::Kick: {  // a sine thump falling from 150 Hz
-            if (u > 0.4f) return 0.0f;
-            const float phase = TWO_PI * (50.0f * u + 100.0f * (1.0f - std::exp(-u * 30.0f)) / 30.0f);
-            return n.gain * Envelope(u, 0.002f, 0.09f) * std::sin(phase);
-        }
-        case Voice::Hat:
-            if (u > 0.08f) return 0.0f;
-            return n.gain * Envelope(u, 0.001f, 0.015f) * HashNoise(static_cast<std::uint32_t>(u * RATE) + static_cast<std::uint32_t>(n.start * 1000.0f));
+// How long a voice rings, in seconds.
+float NoteLength(Voice v) {
+    switch (v) {
+        case Voice::Pad: return 3.0f;
+        case Voice::Pluck: return 1.2f;
+        case Voice::Bass: return 0.8f;
+        case Voice::Lead: return 0.6f;
+        case Voice::Kick: return 0.4f;
+        case Voice::Hat: return 0.08f;
     }
     return 0.0f;
 }
 
-// A loop of `seconds` from its notes. Every note is heard at its start in this pass and in the next
-// (for the tail that rings past the end), so the clip is exactly periodic and wraps without a seam.
+// One note, `u` seconds after it starts (0 <= u < its length); `i` is the sample index into the note.
+float PlayNote(const MusicNote& n, float u, std::uint32_t i) {
+    const float w = TWO_PI * n.hz * u;
+    switch (n.voice) {
+        case Voice::Pad:  // soft and slow: a fifth and an octave over the root, swelling in
+            return n.gain * Envelope(u, 0.35f, 0.9f) * (std::sin(w) + 0.4f * std::sin(1.5f * w) + 0.25f * std::sin(2.0f * w));
+        case Voice::Pluck:  // a bell-ish pluck
+            return n.gain * Envelope(u, 0.004f, 0.22f) * (std::sin(w) + 0.3f * std::sin(2.0f * w) * std::exp(-u * 12.0f));
+        case Voice::Bass:
+            return n.gain * Envelope(u, 0.008f, 0.18f) * (std::sin(w) + 0.35f * std::sin(2.0f * w));
+        case Voice::Lead:  // a hollow square-ish voice (odd partials)
+            return n.gain * Envelope(u, 0.01f, 0.12f) * (std::sin(w) + std::sin(3.0f * w) / 3.0f + std::sin(5.0f * w) / 5.0f);
+        case Voice::Kick: {  // a sine thump falling from 150 Hz
+            const float phase = TWO_PI * (50.0f * u + 100.0f * (1.0f - std::exp(-u * 30.0f)) / 30.0f);
+            return n.gain * Envelope(u, 0.002f, 0.09f) * std::sin(phase);
+        }
+        case Voice::Hat:
+            return n.gain * Envelope(u, 0.001f, 0.015f) * HashNoise(i + static_cast<std::uint32_t>(n.start * 1000.0f));
+    }
+    return 0.0f;
+}
+
+// A loop of `seconds` from its notes. A note ringing past the end carries on at the start, so the
+// clip is exactly periodic and wraps without a seam. Each note is rendered over its own span only.
 std::shared_ptr<AudioClip> Music(std::string_view name, float seconds, const std::vector<MusicNote>& notes, float peak) {
-    std::vector<float> s = Render(seconds, [&](float t) {
-        float v = 0.0f;
-        for (const MusicNote& n : notes) v += PlayNote(n, t - n.start) + PlayNote(n, t + seconds - n.start);
-        return v;
-    });
+    std::vector<float> s(static_cast<std::size_t>(seconds * RATE), 0.0f);
+    for (const MusicNote& n : notes) {
+        const auto first = static_cast<std::size_t>(n.start * RATE);
+        const auto count = static_cast<std::uint32_t>(NoteLength(n.voice) * RATE);
+        for (std::uint32_t i = 0; i < count; ++i) s[(first + i) % s.size()] += PlayNote(n, static_cast<float>(i) / RATE, i);
+    }
     return Finish(name, std::move(s), peak, true);
 }
 

@@ -1,8 +1,9 @@
 // Depth of field as a thin lens: what is at the focus distance is sharp, and a point blurs more the
 // further its depth is from it, in proportion to the lens's focal length squared over its f-number.
-// A short lens (1 mm) keeps everything sharp; a 150 mm lens at f/5.6 focused 8 m away blurs a far
-// background by about 2 % of the screen height. The blur radius is capped (MAX_BLUR of the screen
-// height) so a very close point cannot smear across the screen.
+// A short lens (1 mm) keeps everything sharp; a 150 mm lens at f/16 focused 8 m away blurs a far
+// background by about 0.75 % of the screen height, and a 300 mm one by four times that. The blur
+// radius is capped (MAX_BLUR of the screen height) so a very close point cannot smear across the
+// screen.
 //
 // The same formula is in content/shaders/DepthOfField.shader: the renderer feature hands the shader
 // the focus distance, the far-field blur (pixels) and the cap, and the shader evaluates BlurRadius per
@@ -20,7 +21,7 @@ enum class DepthOfFieldMode { Off, Bokeh };
 class DepthOfField final : public VolumeComponent {
 public:
     static constexpr float SENSOR_HEIGHT = 0.024f;  // metres: a full-frame sensor, so focal lengths read as usual
-    static constexpr float MAX_BLUR = 0.02f;        // of the screen height
+    static constexpr float MAX_BLUR = 0.014f;       // of the screen height
     static constexpr float MIN_FOCAL_LENGTH = 1.0f, MAX_FOCAL_LENGTH = 300.0f;  // millimetres
     static constexpr float MIN_APERTURE = 1.0f, MAX_APERTURE = 32.0f;           // f-number
     static constexpr float MIN_FOCUS_DISTANCE = 0.1f;                          // world units (metres)

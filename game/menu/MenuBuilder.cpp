@@ -80,8 +80,11 @@ MainPanel MenuBuilder::BuildMainPanel(Transform& parent, MainCanvasSwitcher& swi
     CreationBatch batch;
     MainPanel panel;
     panel.type = type;
-    const RectLayout layout{{0.5f, 0.0f}, {0.5f, 0.0f}, {L::PANEL_WIDTH, L::PANEL_HEIGHT}, {0.0f, 0.0f}, {0.5f, 0.0f}};
-    Image* background = UiBuilder::Panel(std::string("Panel ") + PANEL_NAMES[static_cast<int>(type)], parent, layout, L::PANEL_COLOR, "panel");
+    // Docked to the right edge: on the reference phone that leaves the same margin on both sides; in a
+    // wide window the panel stays phone-wide at the right and the preview car stays in view.
+    const float margin = (L::REFERENCE_WIDTH - L::PANEL_WIDTH) * 0.5f;
+    const RectLayout layout{{1.0f, 0.0f}, {1.0f, 0.0f}, {L::PANEL_WIDTH, L::PANEL_HEIGHT}, {-margin, 0.0f}, {1.0f, 0.0f}};
+    Image* background = UiBuilder::Panel(std::string("Panel ") + PANEL_NAMES[static_cast<int>(type)], parent, layout, L::PANEL_COLOR);
     panel.root = &background->gameObject();
     panel.root->AddComponent<CanvasGroup>();
     panel.visibility = panel.root->AddComponent<CanvasVisibilityController>();

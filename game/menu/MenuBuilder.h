@@ -6,9 +6,10 @@
 //
 // Layout: a portrait phone is the reference. The canvas is 1080 x 1920 units on a 360 x 640 dp phone,
 // so one dp is 3 units, and every tap target is at least 48 dp (144 units) both ways. The canvas
-// scaler keeps the whole reference rectangle on screen: in a landscape desktop window the bars span
-// the window and the main panels stay a centred phone-width column with the preview car visible on
-// either side. Labels are at least 14 dp and meet a 4.5:1 contrast on their backgrounds.
+// scaler keeps the whole reference rectangle on screen: in a landscape desktop window the bar spans
+// the window and the main panels stay a phone-wide column at the right, leaving the preview car in
+// view. Labels are at least 14 dp and meet a 4.5:1 contrast on their backgrounds. The garage's shots
+// should frame the car in the top third of a portrait screen, above the panels.
 //
 // Build inside a CreationBatch (a scene builder runs in one): the components read their wiring in
 // their creation step, after the whole tree exists.
@@ -129,8 +130,9 @@ public:
     // A global depth-of-field volume whose focus follows `focusPoint` as seen from `camera`.
     static DOFAdjuster* BuildDepthOfField(Transform* parent, Transform& camera, Transform& focusPoint);
 
-    // A pulsing badge at the top-right corner of `onto` (a bar button, a tab) that lights while
-    // something under `affordableHolder` can be bought.
+    // A pulsing badge at the top-right corner of `onto` that lights while something under
+    // `affordableHolder` can be bought. On a bottom-bar button pass its holderRect, which does not
+    // stretch when the button widens.
     static NotificationLabel* BuildBadge(Transform& onto, GameObject& affordableHolder);
     // The sound switch, at the top-right corner of `canvas`.
     static MuteButtonController* BuildMuteButton(Transform& canvas);
