@@ -81,7 +81,6 @@ bool Shoot(const std::filesystem::path& file, int width, int height, const Optio
     World world;
     Screen::SetSize(width, height);
     const std::unique_ptr<Renderer> renderer = Renderer::Create(RendererBackend::Gl);
-    world.AddSystem(renderer.get());
     RendererFeatures::Clear();
     CurvatureEffectConfiguration cavity;
     cavity.cavityMaterial = Material::Find("Cavity Effect");
@@ -116,7 +115,10 @@ bool Shoot(const std::filesystem::path& file, int width, int height, const Optio
             GameObject::Create("MainCanvasSwitcher")->AddComponent<MainCanvasSwitcher>()->startingCanvas = o.panel;
         }
     }
-    world.RunFrames(150, 1.0 / 60.0);  // the starting panel is in, the blends have settled
+    // Three seconds for the starting panel to come in and the blends to settle, drawn only at the end
+    // (software GL is slow, and nothing needs drawing on the way).
+    world.RunFrames(40, 0.075);
+    world.AddSystem(renderer.get());
     renderer->RequestCapture();
     world.Frame(1.0 / 60.0);
     std::string error;
