@@ -104,6 +104,7 @@ TEST_P(MenuBuilderTest, EveryTapTargetIsAtLeast48DpAndOnScreen) {
     const Rect bar = ScreenRect(*menu.bar.root->GetComponent<RectTransform>());
     EXPECT_NEAR(bar.width, screen.width, 0.5f) << "the bar spans the screen";
     EXPECT_GE(panel.y, bar.y + bar.height) << "a shown panel stands clear of the bar";
+    EXPECT_LE(panel.y + panel.height, screen.height) << "and fits under the top of the screen";
     for (std::size_t i = 1; i < 3; ++i) {
         const Rect hidden = ScreenRect(*menu.panels[i].root->GetComponent<RectTransform>());
         EXPECT_LE(hidden.y + hidden.height, 0.0f) << "a hidden panel is below the screen";

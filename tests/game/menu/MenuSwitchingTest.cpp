@@ -71,6 +71,8 @@ TEST_F(MenuSwitchingTest, TheStartingPanelIsShownOneFrameInThroughAnAnnouncedSwi
     EXPECT_EQ(heard.back(), MainCanvasType::Turret);
     EXPECT_EQ(panels[1]->target(), 0.0f);
     EXPECT_EQ(panels[2]->target(), 1.0f);
+    s->SwitchCanvasTo(MainCanvasType::Turret);
+    EXPECT_EQ(heard.size(), 4u) << "any panel, not only the starting one";
 }
 
 TEST_F(MenuSwitchingTest, WhileBlockedButtonsDoNothingAndNothingIsAnnounced) {
