@@ -1,7 +1,5 @@
 #include "engine/render/CameraBrain.h"
 
-#include <algorithm>
-
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/math/Math.h"
@@ -11,11 +9,6 @@
 namespace zemba {
 
 void CameraBrain::Awake() { camera = GetComponent<Camera>(); }
-
-float CameraBrain::blendProgress() const {
-    if (!blending) return 1.0f;
-    return std::clamp(elapsed / defaultBlend.time, 0.0f, 1.0f);
-}
 
 CameraBrain::Pose CameraBrain::CurrentPose() const {
     return {transform().position(), transform().rotation(), camera ? camera->fieldOfView : 60.0f};

@@ -34,8 +34,6 @@ public:
 
     VirtualCamera* activeVirtualCamera() const { return live.Get(); }
     bool isBlending() const { return blending; }
-    // 0 at the start of a blend, 1 once it has arrived (and whenever no blend runs).
-    float blendProgress() const;
 
     void Awake() override;
     void LateUpdate() override;

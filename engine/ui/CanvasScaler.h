@@ -18,13 +18,12 @@ public:
     // ---- authored ----
     glm::vec2 referenceResolution{1080.0f, 1920.0f};  // canvas units; both above 0
 
-    // The scale factor for a screen of this many pixels (1 for a degenerate reference or screen).
-    float ScaleFor(glm::vec2 screenPixels) const;
-
     void Awake() override;
     void Update() override;
 
 private:
+    // The scale factor for a screen of this many pixels (1 for a degenerate reference or screen).
+    float ScaleFor(glm::vec2 screenPixels) const;
     void Apply();
     glm::ivec2 appliedFor{-1, -1};
 };

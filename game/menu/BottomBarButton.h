@@ -41,9 +41,8 @@ public:
     void Update() override;
     void OnDestroy() override { subscription.Unsubscribe(); }
 
-    void OnCanvasSwitched(MainCanvasType type);
-
 private:
+    void OnCanvasSwitched(MainCanvasType type);
     CanvasSwitchSubscription<MainCanvasType> subscription;
 };
 

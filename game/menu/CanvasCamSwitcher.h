@@ -20,9 +20,8 @@ public:
     void Start() override;
     void OnDestroy() override { subscription.Unsubscribe(); }
 
-    void OnCanvasSwitched(MainCanvasType type);
-
 private:
+    void OnCanvasSwitched(MainCanvasType type);
     VirtualCamera* virtualCamera = nullptr;  // on this object
     CanvasSwitchSubscription<MainCanvasType> subscription;
 };

@@ -10,7 +10,7 @@
 namespace zemba {
 
 void DOFAdjuster::Awake() {
-    if (Volume* volume = GetComponent<Volume>()) depthOfField = volume->profile.TryGet<DepthOfField>();
+    volume = GetComponent<Volume>();
     focalLength.Snap(START_FOCAL_LENGTH);
     focusDistance.Snap(TargetFocusDistance());
 }
@@ -33,9 +33,9 @@ void DOFAdjuster::OnCanvasSwitched(MainCanvasType type) {
 void DOFAdjuster::Update() {
     focalLength.Blend();
     focusDistance.Blend();
-    if (depthOfField) {
-        depthOfField->focalLength.Override(focalLength.currentValue);
-        depthOfField->focusDistance.Override(focusDistance.currentValue);
+    if (DepthOfField* dof = volume ? volume->profile.TryGet<DepthOfField>() : nullptr) {
+        dof->focalLength.Override(focalLength.currentValue);
+        dof->focusDistance.Override(focusDistance.currentValue);
     }
     focusDistance.targetValue = TargetFocusDistance();
 }

@@ -13,8 +13,8 @@
 
 namespace zemba {
 
-class DepthOfField;
 class Transform;
+class Volume;
 
 class DOFAdjuster : public Component {
 public:
@@ -26,18 +26,17 @@ public:
     Ref<Transform> cam, focusPoint;
     BlendableFloat focalLength, focusDistance;  // authored smoothing
 
-    // The distance the focus heads for: camera to focus point (the current focus when either is gone).
-    float TargetFocusDistance() const;
-
     void Awake() override;
     void Start() override;
     void Update() override;
     void OnDestroy() override { subscription.Unsubscribe(); }
 
-    void OnCanvasSwitched(MainCanvasType type);
-
 private:
-    DepthOfField* depthOfField = nullptr;  // in the profile of the volume on this object
+    // The distance the focus heads for: camera to focus point (the current focus when either is gone).
+    float TargetFocusDistance() const;
+    void OnCanvasSwitched(MainCanvasType type);
+    Volume* volume = nullptr;  // on this object; its profile's settings are looked up each frame, so a
+                               // profile replaced at run time is followed
     CanvasSwitchSubscription<MainCanvasType> subscription;
 };
 

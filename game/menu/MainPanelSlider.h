@@ -22,19 +22,17 @@ public:
 
     bool isVisible = false;
 
-    // Anchored y at which the panel is out of sight: -((1 - pivot y) * height + hidePadding).
-    float HiddenHeight() const;
-    void Show();
-    void Hide(bool animate = true);
-
     void Awake() override;
     void Start() override;
     void Update() override;
     void OnDestroy() override { subscription.Unsubscribe(); }
 
-    void OnCanvasSwitched(MainCanvasType type);
-
 private:
+    // Anchored y at which the panel is out of sight: -((1 - pivot y) * height + hidePadding).
+    float HiddenHeight() const;
+    void Show();
+    void Hide(bool animate = true);
+    void OnCanvasSwitched(MainCanvasType type);
     RectTransform* rect = nullptr;  // on this object
     CanvasSwitchSubscription<MainCanvasType> subscription;
 };

@@ -56,9 +56,6 @@ public:
     glm::vec4 activeLabelColor{1.0f}, inactiveLabelColor{1.0f};
     glm::vec2 sizes{100.0f, 120.0f};  // x: height unselected, y: height selected
 
-    // Shows `type` as the chosen tab (or not).
-    void ApplyTab(ShopCanvasType type);
-
     void Awake() override;
 
 protected:
@@ -66,6 +63,8 @@ protected:
     void TearDown() override { subscription.Unsubscribe(); }
 
 private:
+    // Shows `type` as the chosen tab (or not).
+    void ApplyTab(ShopCanvasType type);
     Image* image = nullptr;            // on this object
     RichTextLabel* label = nullptr;    // an owned child
     RectTransform* rect = nullptr;     // on this object

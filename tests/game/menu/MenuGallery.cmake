@@ -1,4 +1,4 @@
-# Draws the garage menu pictures as the menu README tells a person to, on a machine with no display
+# Draws the garage menu pictures as game/menu/README.md tells a person to, on a machine with no display
 # (offscreen GL), and checks that they are there and that nothing was missing on the way (a sprite,
 # a shader, a sound). A machine where no GL context can be made says so and passes with nothing to
 # look at.
