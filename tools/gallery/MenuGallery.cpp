@@ -22,6 +22,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/DirectionalLight.h"
 #include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderFeature.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Image.h"
@@ -32,6 +33,7 @@
 #include "game/rendering/AmbianceManager.h"
 #include "game/rendering/CurvatureRendererFeature.h"
 #include "game/rendering/DepthOfFieldRendererFeature.h"
+#include "game/rendering/PrimitiveMeshes.h"
 #include "game/voxel/VoxelCloudLoader.h"
 #include "game/voxel/VoxelMeshBuilder.h"
 #include "game/voxel/VoxelStructure.h"
@@ -58,8 +60,13 @@ void Voxels(const std::vector<std::string>& clouds, glm::vec3 at, float yaw) {
     structure->Initialize(loaded);
 }
 
-// The preview car on the turntable and a row of cars parked at the back of the garage.
+// The garage floor, the preview car on the turntable and rows of cars parked at the back.
 void Garage() {
+    GameObject* floor = GameObject::Create("Floor");
+    floor->transform().SetPosition({0, 0, 10});
+    auto* tiles = floor->AddComponent<MeshRenderer>();
+    tiles->SetSharedMesh(PrimitiveMeshes::Tile(60.0f));
+    tiles->sharedMaterial = "Floor Tiles";
     Voxels({"chassis/runner", "bumpers/runner/plow"}, {0, 0, 0}, 35.0f);
     for (int i = 0; i < 5; ++i) Voxels({"chassis/bruiser"}, {-8.0f + 4.0f * static_cast<float>(i), 0, 14.0f}, 180.0f);
     for (int i = 0; i < 3; ++i) Voxels({"chassis/dozer"}, {-12.0f + 12.0f * static_cast<float>(i), 0, 26.0f}, 90.0f);
