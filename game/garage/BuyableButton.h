@@ -30,7 +30,6 @@ public:
     static constexpr float GREYED_ALPHA = 0.75f;
 
     Event<BuyableButton*, bool> BoughtEvent;  // (the button, isRewarded), once
-    Event<> StateChangedEvent;                // after a purchase
 
     bool startBought = false;      // authored: owned from the start; nothing is read or stored
     bool hideAfterBought = false;  // authored: once bought the button's object is deactivated
@@ -53,7 +52,6 @@ public:
     void SetCost(int newCost);
     bool IsBought() const { return isBought; }
     bool CanAfford() const override;
-    Event<>& GetStateChangedEvent() override { return StateChangedEvent; }
     void OnBuyTapped();
 
     void Awake() override;

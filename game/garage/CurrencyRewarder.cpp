@@ -12,11 +12,11 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RichTextLabel.h"
+#include "game/battle/BattleSelectorManager.h"
 #include "game/framework/UiBuilder.h"
-#include "game/framework/BattleCounter.h"
 #include "game/garage/GarageUiStyle.h"
 #include "game/garage/ResourceManager.h"
-#include "game/framework/StoredValues.h"
+#include "game/garage/StoredValues.h"
 #include "game/monetization/AdsEventManager.h"
 #include "game/monetization/AdsManager.h"
 #include "game/monetization/Analytics.h"
@@ -141,7 +141,7 @@ void CurrencyRewarder::Claim() {
         Prefs::SetString(lastRewardedKey, WallClock::Format(next));
         Prefs::Save();
     }
-    Analytics::LogEvent("currencyClaimed:" + FormatInt(BattleCounter::Read()));
+    Analytics::LogEvent("currencyClaimed:" + FormatInt(BattleSelectorManager::GetBattleIndex()));
     AdsEventManager::RegisterFirstRewarded("currencyClaimed");
 }
 

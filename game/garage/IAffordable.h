@@ -1,5 +1,6 @@
-// What the garage's affordability badge watches: something that can be bought, and an event raised
-// whenever whether it can be bought may have changed.
+// What the garage's affordability badge watches: anything that can be bought (a buy button, a stat
+// upgrade button). Implemented by components; StateChangedEvent is raised when the implementer's
+// bought or affordable state may have changed.
 #pragma once
 
 #include "engine/core/Event.h"
@@ -9,7 +10,7 @@ namespace zemba {
 class IAffordable {
 public:
     virtual ~IAffordable() = default;
-    virtual Event<>& GetStateChangedEvent() = 0;
+    Event<> StateChangedEvent;
     virtual bool CanAfford() const = 0;
 };
 

@@ -23,7 +23,7 @@
 #include "engine/ui/RichTextLabel.h"
 #include "game/framework/CameraManager.h"
 #include "game/framework/UiBuilder.h"
-#include "game/framework/StoredValues.h"
+#include "game/garage/StoredValues.h"
 
 namespace zemba {
 namespace {

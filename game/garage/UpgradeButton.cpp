@@ -13,7 +13,7 @@
 #include "game/framework/UiBuilder.h"
 #include "game/garage/ResourceManager.h"
 #include "game/garage/RewardedBuyButton.h"
-#include "game/framework/StoredValues.h"
+#include "game/garage/StoredValues.h"
 #include "game/monetization/AdsEventManager.h"
 #include "game/monetization/Analytics.h"
 

@@ -38,7 +38,6 @@ public:
     Ref<RewardedBuyButton> rewardedButton;              // authored, required
 
     Event<int> UpgradeLeveledUpEvent;  // the new level, after each level-up
-    Event<> StateChangedEvent;         // after each level-up
 
     // The paid button in `layout` under `parent`, with its rewarded button at its right.
     static UpgradeButton* Build(Transform& parent, const RectLayout& layout, UpgradeType type, std::vector<int> costs);
@@ -47,7 +46,6 @@ public:
     int MaxLevel() const { return static_cast<int>(costs.size()); }
     const std::string& SaveName() const { return saveName; }
     bool CanAfford() const override;
-    Event<>& GetStateChangedEvent() override { return StateChangedEvent; }
     void OnPaidUpgradeTapped();
 
     void Awake() override;

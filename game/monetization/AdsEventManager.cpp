@@ -5,18 +5,23 @@
 #include "engine/core/Time.h"
 #include "engine/storage/PreferenceStore.h"
 #include "engine/text/Format.h"
-#include "game/framework/BattleCounter.h"
 #include "game/monetization/Analytics.h"
 #include "game/monetization/IAdsIntegrationProvider.h"
 
 namespace zemba {
+namespace {
+
+// The battle counter the battle selection keeps (0 before the first battle is won).
+int BattleIndex() { return Prefs::GetInt("kx_nextBattleKey", 0); }
+
+}  // namespace
 
 void AdsEventManager::RegisterFirstRewarded(std::string_view rewardedType) {
     if (Prefs::GetInt(firstRewardedSentKey, 0) == 1) return;
     Prefs::SetInt(firstRewardedSentKey, 1);
     Prefs::Save();
     const auto tensOfSeconds = static_cast<std::int64_t>(Time::time() / 10.0f);
-    Analytics::LogEvent("firstRewarded:" + std::string(rewardedType) + ":" + FormatInt(BattleCounter::Read()) + ":" +
+    Analytics::LogEvent("firstRewarded:" + std::string(rewardedType) + ":" + FormatInt(BattleIndex()) + ":" +
                         FormatInt(tensOfSeconds));
 }
 

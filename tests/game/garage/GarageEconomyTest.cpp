@@ -1,13 +1,11 @@
 // The garage's prices and payouts as content: the shipped file loads clean and has what the garage
-// needs; a bad value, an unknown name or a missing entry is named once and takes its default. And the
-// battle counter the economy reports.
+// needs; a bad value, an unknown name or a missing entry is named once and takes its default.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "engine/core/Content.h"
-#include "game/framework/BattleCounter.h"
 #include "game/garage/GarageEconomy.h"
 #include "tests/game/garage/EconomyFixture.h"
 
@@ -54,15 +52,6 @@ TEST_F(GarageEconomyTest, BadEntriesAreNamedOnceAndTakeTheirDefaults) {
     EXPECT_EQ(economy.PartPrice(ChassisType::E_ChassisA), -1) << "not for sale";
     EXPECT_EQ(economy.UpgradeCosts(UpgradeType::Speed), (std::vector<int>{100, 300}));
     EXPECT_EQ(economy.UpgradeCosts(UpgradeType::Restoration), defaults.UpgradeCosts(UpgradeType::Restoration));
-}
-
-TEST_F(GarageEconomyTest, TheBattleCounterReadsZeroWhenAbsentOrNegative) {
-    EXPECT_EQ(BattleCounter::Read(), 0);
-    Prefs::SetInt(BattleCounter::KEY, 4);
-    EXPECT_EQ(BattleCounter::Read(), 4);
-    Prefs::SetInt(BattleCounter::KEY, -3);
-    EXPECT_EQ(BattleCounter::Read(), 0);
-    EXPECT_EQ(log.Lines(LogType::Warning), Lines{"Preference \"kx_nextBattleKey\" holds -3, outside 0 to 2147483647; using 0."});
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "game/framework/StoredValues.h"
+#include "game/garage/StoredValues.h"
 
 #include <string>
 
