@@ -8,6 +8,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
@@ -32,6 +33,7 @@
 #include "game/menu/MainPanelSlider.h"
 #include "game/menu/MenuBuilder.h"
 #include "game/menu/MuteButtonController.h"
+#include "game/menu/PlayerSettings.h"
 #include "game/menu/SwitchButton.h"
 
 namespace zemba {
@@ -60,7 +62,7 @@ protected:
         tabs = MenuBuilder::BuildShopTabs(*menu.panels[0].content);
         mute = MenuBuilder::BuildMuteButton(canvas->transform());
     }
-    void TearDown() override { AudioListener::SetVolume(1.0f); }
+    void TearDown() override { PlayerSettings::Set(PlayerSetting::Sound, true); }
     void Frames(int n) { world.RunFrames(n, DT); }
     static Rect ScreenRect(const RectTransform& r) {
         std::array<glm::vec2, 4> c{};
@@ -133,7 +135,7 @@ TEST_P(MenuBuilderTest, ATapOnAButtonsCentreReachesItInEveryStateOfTheBar) {
         EXPECT_EQ(tabs.switcher->currentCanvas, static_cast<ShopCanvasType>(tab));
     }
     events->Click(ScreenRect(*mute->GetComponent<RectTransform>()).center());
-    EXPECT_EQ(AudioListener::volume(), 0.0f);
+    EXPECT_EQ(AudioMixer::volume(AudioGroup::Sound), 0.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, MenuBuilderTest, ::testing::ValuesIn(SCREENS),
