@@ -34,6 +34,8 @@
 #include "game/menu/MenuBuilder.h"
 #include "game/menu/MuteButtonController.h"
 #include "game/menu/PlayerSettings.h"
+#include "game/menu/SettingToggle.h"
+#include "game/menu/SettingsPopup.h"
 #include "game/menu/SwitchButton.h"
 
 namespace zemba {
@@ -138,6 +140,40 @@ TEST_P(MenuBuilderTest, ATapOnAButtonsCentreReachesItInEveryStateOfTheBar) {
     EXPECT_EQ(AudioMixer::volume(AudioGroup::Sound), 0.0f);
 }
 
+TEST_P(MenuBuilderTest, TheSettingsPopupsOpenAndCloseByTapAndEveryTargetOnThemIsAtLeast48Dp) {
+    for (bool pause : {false, true}) {
+        SettingsMenu popup;
+        {
+            CreationBatch batch;
+            popup = pause ? MenuBuilder::BuildPauseOverlay() : MenuBuilder::BuildSettingsMenu();
+        }
+        Frames(2);
+        events->Click(ScreenRect(*popup.openButton->GetComponent<RectTransform>()).center());
+        ASSERT_TRUE(popup.popup->isOpen()) << (pause ? "pause" : "settings");
+        EXPECT_EQ(world.isPaused(PauseSource::Player), pause);
+        std::vector<Button*> buttons;
+        popup.canvas->GetComponentsInChildren(buttons, false);
+        EXPECT_EQ(buttons.size(), 5u) << "the corner button, three switches, close";
+        const Rect screen{0, 0, static_cast<float>(GetParam().width), static_cast<float>(GetParam().height)};
+        for (Button* b : buttons) {
+            const Rect r = ScreenRect(*b->GetComponent<RectTransform>());
+            EXPECT_GE(r.width, GetParam().minTapPixels) << b->gameObject().name();
+            EXPECT_GE(r.height, GetParam().minTapPixels) << b->gameObject().name();
+            EXPECT_GE(r.x, -0.5f) << b->gameObject().name();
+            EXPECT_GE(r.y, -0.5f) << b->gameObject().name();
+            EXPECT_LE(r.x + r.width, screen.width + 0.5f) << b->gameObject().name();
+            EXPECT_LE(r.y + r.height, screen.height + 0.5f) << b->gameObject().name();
+        }
+        // Behind the open card nothing takes a tap: the bar's first button stays unchosen.
+        menu.switcher->SwitchCanvasTo(MainCanvasType::Turret);
+        events->Click(ScreenRect(*menu.bar.buttons[0]->GetComponent<RectTransform>()).center());
+        EXPECT_EQ(menu.switcher->currentCanvas, MainCanvasType::Turret);
+        events->Click(ScreenRect(*popup.closeButton->GetComponent<RectTransform>()).center());
+        EXPECT_FALSE(popup.popup->isOpen());
+        EXPECT_FALSE(world.isPaused());
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, MenuBuilderTest, ::testing::ValuesIn(SCREENS),
                          [](const auto& screen) {
                              std::string n = screen.param.name;
@@ -198,6 +234,29 @@ TEST(MenuLabels, AreLargeEnoughAndStandOutFromWhatTheyStandOn) {
     }
 }
 
+TEST(MenuLabels, OnTheSettingsCardTooAreLargeEnoughAndStandOut) {
+    World world;
+    Screen::SetSize(1080, 1920);
+    SettingsMenu popup;
+    {
+        CreationBatch batch;
+        popup = MenuBuilder::BuildSettingsMenu();
+    }
+    const glm::vec4 card = popup.panel.root->GetComponent<Image>()->color();
+    std::vector<RichTextLabel*> labels;
+    popup.panel.root->GetComponentsInChildren(labels, true);
+    ASSERT_EQ(labels.size(), 8u) << "the title, three names, three states, close";
+    for (RichTextLabel* l : labels) EXPECT_GE(l->fontSize(), MenuLayout::MIN_LABEL_DP * MenuLayout::UNITS_PER_DP) << l->text();
+    for (SettingToggle* t : popup.panel.toggles) {
+        const RichTextLabel* name = t->transform().parent()->GetComponentInChildren<RichTextLabel>(true);
+        EXPECT_GE(Contrast(name->color(), card), 4.5f) << name->text();
+        EXPECT_GE(Contrast(t->onTextColor, SpriteCentre(t->onSprite.c_str())), 4.5f) << name->text();
+        EXPECT_GE(Contrast(t->offTextColor, SpriteCentre(t->offSprite.c_str())), 4.5f) << name->text();
+    }
+    const RichTextLabel* close = popup.closeButton->GetComponentInChildren<RichTextLabel>(true);
+    EXPECT_GE(Contrast(close->color(), SpriteCentre(popup.closeButton->GetComponent<Image>()->sprite().c_str())), 4.5f);
+}
+
 TEST(MenuWiring, CamerasDepthOfFieldAndMusicComeConnected) {
     World world;
     GameManager* gm = GameObject::Create("GM")->AddComponent<GameManager>();
@@ -233,6 +292,8 @@ TEST(MenuWiring, CamerasDepthOfFieldAndMusicComeConnected) {
     (void)dof;
 
     AudioSource* end = battleMusic->endBGM.Get();
+    for (const AudioSource* music : {garageMusic, battleMusic->battleBGM.Get(), end})
+        EXPECT_EQ(music->group, AudioGroup::Music) << "the music switch turns it off, not the sound switch";
     gm->StartGame();
     gm->EndGame(true);
     EXPECT_TRUE(end->isPlaying());
