@@ -131,8 +131,7 @@ AudioSystem::~AudioSystem() = default;
 
 void AudioSystem::EndOfFrame() {
     const double now = PlatformClockSeconds();
-    // The time spent paused is not made up afterwards: the sounds go on from where they stopped.
-    const double elapsed = lastTime < 0.0 || WorldPaused() ? 0.0 : now - lastTime;
+    const double elapsed = lastTime < 0.0 ? 0.0 : now - lastTime;
     lastTime = now;
     if (!device) {
         AudioMixer::Advance(std::min(elapsed, 0.25));
