@@ -297,7 +297,9 @@ SettingsPanel MenuBuilder::BuildSettingsPanel(Transform& parent, const std::stri
     SettingsPanel panel;
     const float rows = static_cast<float>(PLAYER_SETTINGS.size());
     const float height = 2.0f * CARD_PADDING + TITLE_HEIGHT + rows * (L::SETTINGS_ROW + L::PANEL_GAP) + L::PANEL_GAP + L::CLOSE_SIZE.y;
-    Image* card = UiBuilder::Panel("Settings Panel", parent, {{0.5f, 0.5f}, {0.5f, 0.5f}, {L::SETTINGS_WIDTH, height}}, L::PANEL_COLOR);
+    // Opaque: the card sits over the menu's own panels, whose labels must not show through.
+    const glm::vec4 opaque(glm::vec3(L::PANEL_COLOR), 1.0f);
+    Image* card = UiBuilder::Panel("Settings Panel", parent, {{0.5f, 0.5f}, {0.5f, 0.5f}, {L::SETTINGS_WIDTH, height}}, opaque);
     panel.root = &card->gameObject();
     Transform& t = card->transform();
     UiBuilder::Label("Title", t, {{0.0f, 1.0f}, {1.0f, 1.0f}, {0.0f, TITLE_HEIGHT}, {0.0f, -CARD_PADDING}, {0.5f, 1.0f}}, title,
