@@ -1,0 +1,366 @@
+#include "game/turret/TurretRig.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <memory>
+#include <optional>
+#include <span>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Content.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/math/Math.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/RichTextLabel.h"
+#include "game/framework/UiBuilder.h"
+#include "game/turret/TurretArea.h"
+#include "game/turret/TurretContentReader.h"
+#include "game/turret/TurretController.h"
+#include "game/turret/TurretIndicator.h"
+#include "game/turret/TurretPlacer.h"
+#include "game/turret/TurretPoser.h"
+#include "game/turret/TurretReactors.h"
+#include "game/voxel/VoxelPieceTemplates.h"
+
+namespace zemba {
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------------
+// [SECTION] reading content/data/turret_rig.json
+
+std::optional<TurretMountPoint> ReadLocation(const turret_content::Reader& r) {
+    TurretMountPoint m;
+    if (!r.Type("type", m.type)) {
+        r.Warn("type", "does not say which chassis this is", "leaving the location out");
+        return std::nullopt;
+    }
+    r.Vec3("position", m.position, -10.0f, 10.0f);
+    r.Float("yaw", m.yaw, -360.0f, 360.0f);
+    return m;
+}
+
+std::optional<TurretModel> ReadModel(const turret_content::Reader& r) {
+    TurretModel m;
+    if (!r.Type("type", m.type)) {
+        r.Warn("type", "does not say which turret this is", "leaving the model out");
+        return std::nullopt;
+    }
+    r.Float("scale", m.scale, 0.01f, 100.0f);
+    r.Vec3("bodyPivot", m.bodyPivot, -10.0f, 10.0f);
+    if (r.Find("barrelPivot")) {
+        m.hasBarrel = true;
+        r.Vec3("barrelPivot", m.barrelPivot, -10.0f, 10.0f);
+    }
+    r.Vec3List("muzzles", m.muzzles);
+    r.String("shotSound", m.shotSound);
+    r.Vec3("recoil", m.recoil, -10.0f, 10.0f);
+    r.Float("barrelSpin", m.barrelSpin, 0.0f, 100000.0f);
+    return m;
+}
+
+template <class T, class E>
+void AddUnlessRepeated(std::vector<T>& list, std::optional<T> item, E T::*type, const turret_content::Reader& r) {
+    if (!item) return;
+    if (std::any_of(list.begin(), list.end(), [&](const T& o) { return o.*type == (*item).*type; })) {
+        r.Warn("type", "repeats " + std::string(PartTypeName((*item).*type)), "leaving this one out");
+        return;
+    }
+    list.push_back(std::move(*item));
+}
+
+// ---------------------------------------------------------------------------------------------------
+// [SECTION] looks made in code
+
+constexpr const char* BASE_MATERIAL = "VoxelDark";
+constexpr const char* BODY_MATERIAL = "VoxelMetal";
+constexpr const char* BARREL_MATERIAL = "VoxelDark";
+constexpr const char* RANGE_MATERIAL = "Turret Range";
+constexpr float PART_PADDING = 0.12f;  // model units around the pivots and tips a box covers
+constexpr float SHOT_VOLUME = 0.35f;
+
+// A box of the voxel cube mesh spanning [min, max] under `part`.
+void PartBox(GameObject& part, const char* name, glm::vec3 min, glm::vec3 max, const char* material) {
+    GameObject* box = GameObject::Create(name, &part.transform());
+    box->transform().SetLocalPosition((min + max) * 0.5f);
+    box->transform().SetLocalScale(glm::max(max - min, glm::vec3(0.02f)));
+    auto* renderer = box->AddComponent<MeshRenderer>();
+    renderer->SetSharedMesh(VoxelPieceCubeMesh());
+    renderer->sharedMaterial = material;
+}
+
+// The muzzle flash: a short forward cone of hot sparks that plays on every shot.
+ParticleSystem* MuzzleFlash(GameObject& muzzle, float scale) {
+    GameObject* flash = GameObject::Create("Flash", &muzzle.transform());
+    auto* ps = flash->AddComponent<ParticleSystem>(12);
+    ps->looping = false;
+    ps->playOnAwake = false;
+    ps->duration = 0.05f;
+    ps->rateOverTime = 0.0f;
+    ps->bursts = {{0.0f, 8}};
+    ps->startLifetime = 0.07f;
+    ps->startSpeed = 3.0f;
+    ps->startSize = 0.35f * scale;
+    ps->startColor = {1.0f, 0.85f, 0.4f, 1.0f};
+    ps->shape = ParticleShape::Cone;
+    ps->coneAngle = 15.0f;
+    ps->colorOverLifetime = {true, {1, 1, 1, 1}, {1, 0.6f, 0.2f, 0}};
+    ps->sizeOverLifetime = {true, 1.0f, 0.4f};
+    return ps;
+}
+
+// A flat ring of radius 1 facing up, for the range circle (scaled by the sensor radius).
+const std::shared_ptr<Mesh>& RangeRingMesh() {
+    static const std::shared_ptr<Mesh> ring = [] {
+        struct Vertex {
+            glm::vec3 position;
+            glm::vec3 normal;
+            glm::vec2 uv;
+        };
+        constexpr int SEGMENTS = 64;
+        constexpr float INNER = 0.97f;
+        std::vector<Vertex> v;
+        std::vector<std::uint32_t> idx;
+        for (int i = 0; i <= SEGMENTS; ++i) {
+            const float a = 2.0f * Math::PI * static_cast<float>(i) / SEGMENTS;
+            const glm::vec3 d{std::sin(a), 0.0f, std::cos(a)};
+            const float u = static_cast<float>(i) / SEGMENTS;
+            v.push_back({d * INNER, Math::WORLD_UP, {u, 0.0f}});
+            v.push_back({d, Math::WORLD_UP, {u, 1.0f}});
+        }
+        for (std::uint32_t i = 0; i < SEGMENTS; ++i) {
+            const std::uint32_t in0 = 2 * i, out0 = in0 + 1, in1 = in0 + 2, out1 = in0 + 3;
+            // Faces are wound so that (b - a) x (c - a) points up, toward whoever looks down on them.
+            idx.insert(idx.end(), {in0, out0, in1, out0, out1, in1});
+        }
+        static const std::array<VertexAttributeDescriptor, 3> layout = {
+            VertexAttributeDescriptor{VertexAttribute::Position, VertexAttributeFormat::Float32, 3, 0},
+            VertexAttributeDescriptor{VertexAttribute::Normal, VertexAttributeFormat::Float32, 3, 0},
+            VertexAttributeDescriptor{VertexAttribute::TexCoord0, VertexAttributeFormat::Float32, 2, 0}};
+        auto m = std::make_shared<Mesh>();
+        m->name = "turret range ring";
+        const int vc = static_cast<int>(v.size()), ic = static_cast<int>(idx.size());
+        m->SetVertexBufferParams(vc, layout);
+        m->SetVertexBufferData(std::span<const Vertex>(v), 0, 0, vc);
+        m->SetIndexBufferParams(ic, IndexFormat::UInt32);
+        m->SetIndexBufferData(std::span<const std::uint32_t>(idx), 0, 0, ic);
+        SubMeshDescriptor all;
+        all.indexCount = ic;
+        all.vertexCount = vc;
+        m->SetSubMesh(0, all);
+        m->RecalculateBounds();
+        m->MarkModified();
+        return m;
+    }();
+    return ring;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// [SECTION] building
+
+// Corners of the box around `points` (in the space they are given in), grown by the padding, reaching
+// back behind the origin to `back`.
+void Span(const std::vector<glm::vec3>& points, glm::vec3 origin, float back, glm::vec3& min, glm::vec3& max) {
+    min = glm::vec3(-PART_PADDING, -PART_PADDING, back);
+    max = glm::vec3(PART_PADDING, PART_PADDING, PART_PADDING);
+    for (const glm::vec3& p : points) {
+        min = glm::min(min, p - origin - glm::vec3(PART_PADDING, PART_PADDING, 0.0f));
+        max = glm::max(max, p - origin + glm::vec3(PART_PADDING, PART_PADDING, 0.0f));
+    }
+}
+
+void BuildModel(Transform& turret, const TurretModel& model, const TurretRigSO& rig, glm::vec3 restPosition) {
+    GameObject* root = GameObject::Create(std::string(PartTypeName(model.type)), &turret);
+    root->transform().SetLocalPosition(restPosition);
+    root->transform().SetLocalScale(glm::vec3(model.scale));
+    auto* poser = root->AddComponent<TurretPoser>();
+    poser->type = model.type;
+    poser->baseRotation.smoothing = rig.baseSmoothing;
+    poser->bodyRotation.smoothing = rig.bodySmoothing;
+
+    GameObject* base = GameObject::Create("Base", &root->transform());
+    const float baseHeight = std::max(model.bodyPivot.y, 0.1f);
+    PartBox(*base, "Base Box", {-0.45f, 0.0f, -0.45f}, {0.45f, baseHeight, 0.45f}, BASE_MATERIAL);
+
+    GameObject* body = GameObject::Create("Body", &base->transform());
+    body->transform().SetLocalPosition(model.bodyPivot);
+    GameObject* kick = GameObject::Create("Recoil", &body->transform());
+    auto* recoil = kick->AddComponent<RecoilReactor>();
+    recoil->recoilPosition = model.recoil;
+    recoil->targetPosition.smoothing = rig.recoilSmoothing;
+
+    // The tips hang under the barrel when the model has one, so a spinning barrel carries them round.
+    GameObject* tipParent = kick;
+    glm::vec3 tipOrigin = model.bodyPivot;
+    glm::vec3 min, max;
+    if (model.hasBarrel) {
+        const glm::vec3 barrelEnd = model.barrelPivot - model.bodyPivot;
+        Span({model.barrelPivot}, model.bodyPivot, -0.35f, min, max);
+        PartBox(*kick, "Body Box", min - glm::vec3(0.1f), max + glm::vec3(0.1f, 0.1f, 0.0f), BODY_MATERIAL);
+        GameObject* barrel = GameObject::Create("Barrel", &kick->transform());
+        barrel->transform().SetLocalPosition(barrelEnd);
+        if (model.barrelSpin > 0.0f) {
+            auto* spin = barrel->AddComponent<RotaryReactor>();
+            spin->maxRotationSpeed = model.barrelSpin;
+            spin->rotationSpeed.smoothing = rig.spinSmoothing;
+        }
+        Span(model.muzzles, model.barrelPivot, 0.0f, min, max);
+        PartBox(*barrel, "Barrel Box", min, max, BARREL_MATERIAL);
+        tipParent = barrel;
+        tipOrigin = model.barrelPivot;
+    } else {
+        Span(model.muzzles, model.bodyPivot, -0.35f, min, max);
+        PartBox(*kick, "Body Box", min, max, BODY_MATERIAL);
+    }
+
+    GameObject* tips = GameObject::Create("Tips", &tipParent->transform());
+    for (std::size_t i = 0; i < model.muzzles.size(); ++i) {
+        GameObject* tip = GameObject::Create("Tip " + std::to_string(i), &tips->transform());
+        tip->transform().SetLocalPosition(model.muzzles[i] - tipOrigin);
+    }
+    GameObject* muzzle = GameObject::Create("Muzzle", &tips->transform());
+    auto* effect = muzzle->AddComponent<ShootEffectReactor>();
+    auto* sound = muzzle->AddComponent<AudioSource>();
+    sound->clip = AudioClip::Get(model.shotSound);
+    sound->SetVolume(SHOT_VOLUME);
+    effect->shootEffect = MuzzleFlash(*muzzle, model.scale);
+
+    auto* cursor = root->AddComponent<MuzzleCursorReactor>();
+    cursor->muzzleCursorHolder = &tips->transform();
+    cursor->muzzle = &muzzle->transform();
+    poser->muzzle = &muzzle->transform();
+    poser->turretBase = &base->transform();
+    poser->turretBody = &body->transform();
+}
+
+void BuildIndicator(Transform& turret, float height) {
+    GameObject* go = GameObject::Create("Indicator", &turret);
+    go->AddComponent<Canvas>(RenderMode::WorldSpace);
+    RectTransform& rect = RectTransform::Require(*go);
+    rect.SetSizeDelta({140.0f, 140.0f});
+    go->transform().SetLocalPosition({0.0f, height, 0.0f});
+    go->transform().SetLocalScale(glm::vec3(0.01f));  // canvas units to world: 1.4 units across
+    Image* ring = UiBuilder::Panel("Reload Ring", go->transform(), RectLayout{{0.5f, 0.5f}, {0.5f, 0.5f}, {120, 120}, {0, 0}},
+                                   {1.0f, 0.85f, 0.3f, 0.9f}, "circle");
+    ring->type = ImageType::Filled;
+    ring->fillMethod = FillMethod::Radial360;
+    ring->fillOrigin = static_cast<int>(Origin360::Top);
+    ring->SetRaycastTarget(false);
+    RichTextLabel* counter = UiBuilder::Label("Bullets", go->transform(), RectLayout{{0.5f, 0.5f}, {0.5f, 0.5f}, {140, 60}, {0, 0}},
+                                              "", 40.0f);
+    counter->SetRaycastTarget(false);
+    auto* indicator = go->AddComponent<TurretIndicator>();
+    indicator->fillImage = ring;
+    indicator->bulletCounter = counter;
+}
+
+}  // namespace
+
+const TurretModel* TurretRigSO::Model(TurretType type) const {
+    for (const TurretModel& m : turretModels)
+        if (m.type == type) return &m;
+    return nullptr;
+}
+
+TurretRigSO TurretRigSO::FromJson(const nlohmann::json& json, std::string_view fileLabel) {
+    TurretRigSO rig;
+    const turret_content::Reader r(json, std::string(fileLabel));
+    std::vector<std::string> guided;
+    r.Strings("guidedTypes", guided);
+    if (r.Find("guidedTypes")) {
+        rig.guidedTypes.clear();
+        for (const std::string& name : guided) {
+            if (const auto type = PartTypeFromName<TurretType>(name)) rig.guidedTypes.push_back(*type);
+            else r.Warn("guidedTypes", "names no turret type (\"" + name + "\")", "leaving it out");
+        }
+    }
+    r.Float("reloadCooldown", rig.reloadCooldown, 0.0f, 600.0f);
+    r.Float("sensorRadius", rig.sensorRadius, 0.1f, 1000.0f);
+    r.Strings("aimLayers", rig.aimLayers);
+    r.Strings("environmentLayers", rig.environmentLayers);
+    r.Strings("groundLayers", rig.groundLayers);
+    r.Float("baseSmoothing", rig.baseSmoothing, 0.0f, 1000.0f);
+    r.Float("bodySmoothing", rig.bodySmoothing, 0.0f, 1000.0f);
+    r.Float("recoilSmoothing", rig.recoilSmoothing, 0.0f, 1000.0f);
+    r.Float("spinSmoothing", rig.spinSmoothing, 0.0f, 1000.0f);
+    r.Float("indicatorHeight", rig.indicatorHeight, -100.0f, 100.0f);
+    for (const turret_content::Reader& l : r.Objects("turretLocations"))
+        AddUnlessRepeated(rig.turretLocations, ReadLocation(l), &TurretMountPoint::type, l);
+    for (const turret_content::Reader& m : r.Objects("turretModels"))
+        AddUnlessRepeated(rig.turretModels, ReadModel(m), &TurretModel::type, m);
+    return rig;
+}
+
+TurretRigSO TurretRigSO::Load(const std::string& path) {
+    const std::optional<nlohmann::json> json = turret_content::ReadObject(path);
+    return json ? FromJson(*json, path) : TurretRigSO{};
+}
+
+const TurretRigSO& TurretRigSO::Shared() {
+    static const TurretRigSO shared = Load(Content::Path("data/turret_rig.json"));
+    return shared;
+}
+
+bool CheckMountPoints(const TurretRigSO& rig, std::string_view templateName) {
+    std::vector<ChassisType> covered;
+    for (const TurretMountPoint& m : rig.turretLocations) covered.push_back(m.type);
+    const std::optional<ChassisType> missing = TurretPlacer::MissingChassis(covered);
+    if (!missing) return true;
+    Debug::LogError("Car template '" + std::string(templateName) + "': chassis " + std::string(PartTypeName(*missing)) +
+                    " has no turret mount point; the template is refused.");
+    return false;
+}
+
+TurretController* AddTurret(GameObject& carRoot, const TurretRigSO& rig, const TurretConfigurationDatabaseSO& database,
+                            std::string_view templateName) {
+    if (!CheckMountPoints(rig, templateName)) return nullptr;
+    GameObject* turret = GameObject::Create("Turret", &carRoot.transform());
+    auto* controller = turret->AddComponent<TurretController>();
+    controller->guidedTypes = rig.guidedTypes;
+    controller->reloadCooldown = rig.reloadCooldown;
+    controller->sensorRadius = rig.sensorRadius;
+    controller->aimMask = turret_content::LayerMask(rig.aimLayers);
+    controller->environmentMask = turret_content::LayerMask(rig.environmentLayers);
+    controller->configDatabase = &database;
+
+    auto* placer = turret->AddComponent<TurretPlacer>();
+    GameObject* mounts = GameObject::Create("Mounts", &turret->transform());
+    for (const TurretMountPoint& m : rig.turretLocations) {
+        GameObject* point = GameObject::Create("Mount " + std::string(PartTypeName(m.type)), &mounts->transform());
+        point->transform().SetLocalPositionAndRotation(m.position, Math::AngleAxis(m.yaw, Math::WORLD_UP));
+        placer->locations.push_back({&point->transform(), m.type});
+    }
+
+    // Until Initialize moves the car's own model to its chassis' mount, every model rests on the first.
+    const glm::vec3 rest = rig.turretLocations.front().position;
+    for (int i = 0; i < PartTypeCount<TurretType>(); ++i) {
+        const auto type = static_cast<TurretType>(i);
+        TurretModel fallback;
+        fallback.type = type;
+        const TurretModel* model = rig.Model(type);
+        BuildModel(turret->transform(), model ? *model : fallback, rig, rest);
+    }
+
+    BuildIndicator(turret->transform(), rig.indicatorHeight);
+    GameObject* circle = GameObject::Create("Range Circle", &turret->transform());
+    auto* ring = circle->AddComponent<MeshRenderer>();
+    ring->SetSharedMesh(RangeRingMesh());
+    ring->sharedMaterial = RANGE_MATERIAL;
+    ring->castShadows = false;
+    auto* area = turret->AddComponent<TurretArea>();
+    area->alignMask = turret_content::LayerMask(rig.groundLayers);
+    area->circle = &circle->transform();
+    return controller;
+}
+
+}  // namespace zemba
