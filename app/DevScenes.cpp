@@ -14,6 +14,8 @@
 #include "game/framework/CameraManager.h"
 #include "game/framework/GameManager.h"
 #include "game/framework/UiBuilder.h"
+#include "game/monetization/AdsManager.h"
+#include "game/monetization/MonetizationObjects.h"
 #include "game/rendering/AmbianceManager.h"
 
 namespace zemba {
@@ -32,6 +34,12 @@ void SkyBackdrop() {
     Camera::SetMain(camera);
     GameObject::Create("CameraManager")->AddComponent<CameraManager>()->mainCam = camera;
 }
+
+// Asks for a rewarded ad when play starts, so the stand-in ad screen is up for its screenshot.
+class RewardedAdRequester : public Component {
+public:
+    void Start() override { AdsManager::ShowAd(AdType::Rewarded, nullptr); }
+};
 
 Image* Filled(Image* image, FillMethod method, int origin, float amount) {
     image->type = ImageType::Filled;
@@ -82,9 +90,17 @@ void BuildUiTestScene() {
         UiBuilder::Panel(icons[i], root, {{0.96f, 0.9f}, {0.96f, 0.9f}, {60, 60}, {0, -static_cast<float>(i) * 74.0f}}, {1, 1, 1, 1}, icons[i]);
 }
 
+void BuildStandInAdScene() {
+    GameObject::Create("EventSystem")->AddComponent<UiEventSystem>();
+    SkyBackdrop();
+    BuildMonetizationObjects();
+    GameObject::Create("RewardedAdRequester")->AddComponent<RewardedAdRequester>();
+}
+
 void RegisterDevScenes() {
     RegisterSandboxScenes(DEV_SCENE_INDEX);
     SceneManager::Register(DEV_SCENE_INDEX + 1, "ui-test", BuildUiTestScene);
+    SceneManager::Register(DEV_SCENE_INDEX + 2, "stand-in-ad", BuildStandInAdScene);
 }
 
 }  // namespace zemba

@@ -62,8 +62,14 @@ public:
     template <JsonRecordType T>
     static std::optional<T> FromText(std::string_view text, std::string* error = nullptr);
 
+    // Records nest a few levels; text nested deeper than this is refused before any of it is built,
+    // so a hostile file cannot make the parser build millions of nested values.
+    static constexpr int MAX_NESTING_DEPTH = 64;
+
     // Compact text; numbers in their shortest round-trip form, invalid UTF-8 replaced by U+FFFD.
     static std::string Dump(const OrderedJson& json);
+    // None (with `error`) when the text is not JSON or nests arrays and objects deeper than
+    // MAX_NESTING_DEPTH.
     static std::optional<OrderedJson> Parse(std::string_view text, std::string* error = nullptr);
 };
 

@@ -11,6 +11,7 @@
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
 #include "engine/render/Camera.h"
+#include "engine/storage/PersistentFolder.h"
 #include "game/vehicle/PlayerVehicleDriver.h"
 #include "game/vehicle/VehicleController.h"
 #include "game/voxel/VoxelStructure.h"
@@ -30,6 +31,7 @@ protected:
         world.AddSystem(&input);
         GameSetup setup;
         setup.seed = 1;
+        setup.dataDir = PersistentFolder::DataDir().string();  // the run's own folder, never the player's
         std::string error;
         const int index = SetUpGame(setup, "sandbox", error);
         EXPECT_GE(index, 0) << error;
