@@ -1,5 +1,6 @@
 #include "game/turret/TurretProjectilePoolable.h"
 
+#include <algorithm>
 #include <array>
 
 #include "engine/core/Time.h"
@@ -61,11 +62,17 @@ void TurretProjectilePoolable::Update() {
         return;
     }
 
+    // The probe reaches at least as far as this frame's move, so a fast shot never skips a thin wall
+    // between two frames.
     const glm::vec3 forward = t.forward();
+    const float move = speed * Time::deltaTime();
     RaycastHit surface;
     QueryFilter environment;
     environment.layerMask = environmentMask;
-    if (Physics::Raycast(position - forward * SURFACE_PROBE_BACK, forward, surface, SURFACE_PROBE_LENGTH, environment)) {
+    const float reach = std::max(SURFACE_PROBE_LENGTH, SURFACE_PROBE_BACK + move);
+    if (Physics::Raycast(position - forward * SURFACE_PROBE_BACK, forward, surface, reach, environment)) {
+        // A car standing in front of the surface is met first.
+        if (glm::dot(surface.point - position, forward) > 0.0f && HitCarOnTheWay(position, surface.point)) return;
         End(envoHitEffectRecipe, surface.point);
         return;
     }
@@ -75,15 +82,15 @@ void TurretProjectilePoolable::Update() {
         direction = Math::NormalizeSafe(homing->position() + Math::WORLD_UP * HOMING_AIM_HEIGHT - position);
         if (direction != glm::vec3(0.0f)) t.SetRotation(Math::LookRotation(direction));
     }
-    t.SetPosition(position + direction * speed * Time::deltaTime());
-    HitCarOnTheWay(position);
+    const glm::vec3 arrival = position + direction * move;
+    t.SetPosition(arrival);
+    HitCarOnTheWay(position, arrival);
 }
 
-bool TurretProjectilePoolable::HitCarOnTheWay(glm::vec3 from) {
+bool TurretProjectilePoolable::HitCarOnTheWay(glm::vec3 from, glm::vec3 to) {
     QueryFilter cars;
     cars.layerMask = vehicleMask;
     cars.ignoreBody = sourceBody.Get();
-    const glm::vec3 to = transform().position();
     // Along the stretch first, so the car it reached first is the one it hits, where it reached it.
     RaycastHit onTheWay;
     if (Physics::Linecast(from, to, onTheWay, cars) && TryHit(onTheWay.collider, onTheWay.point)) return true;

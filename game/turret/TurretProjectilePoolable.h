@@ -7,7 +7,8 @@
 // Its trigger volume is a sphere of `triggerRadius` tested by queries each frame, over the stretch it
 // flew that frame and around where it arrived: a collider switched on per shot would make physics
 // records per shot, and a fast shot could pass through a car between two physics steps. The shooter's
-// body is left out of those queries, so a shot that starts inside its own car never meets it.
+// body is left out of those queries, so a shot that starts inside its own car never meets it. A hit
+// lands where the shot met the car, and a car standing in front of a surface is met before it.
 #pragma once
 
 #include <cstdint>
@@ -57,9 +58,9 @@ public:
 
 private:
     void OnLeavePool(StandardPoolable*);
-    // The first damageable car (not the shooter) on the stretch from `from` to where it is now, or
-    // around it; true when it hit one (and went back to its pool, from the point of the hit).
-    bool HitCarOnTheWay(glm::vec3 from);
+    // The first damageable car (not the shooter) on the stretch from `from` to `to`, or around `to`;
+    // true when it hit one (and went back to its pool, from the point of the hit).
+    bool HitCarOnTheWay(glm::vec3 from, glm::vec3 to);
     bool TryHit(const Collider* collider, glm::vec3 point);
     void End(const PoolRecipe* effect, glm::vec3 effectPosition);
 

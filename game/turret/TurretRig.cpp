@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <optional>
 #include <span>
@@ -15,6 +16,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/math/Math.h"
+#include "engine/physics/Collider.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
@@ -30,7 +32,11 @@
 #include "game/turret/TurretPlacer.h"
 #include "game/turret/TurretPoser.h"
 #include "game/turret/TurretReactors.h"
-#include "game/voxel/VoxelPieceTemplates.h"
+#include "engine/jobs/NativeArray.h"
+#include "engine/jobs/NativeList.h"
+#include "game/voxel/VoxelCloudLoader.h"
+#include "game/voxel/VoxelCloudSO.h"
+#include "game/voxel/VoxelMeshBuilder.h"
 
 namespace zemba {
 
@@ -57,6 +63,9 @@ std::optional<TurretModel> ReadModel(const turret_content::Reader& r) {
         return std::nullopt;
     }
     r.Float("scale", m.scale, 0.01f, 100.0f);
+    r.String("base", m.base);
+    r.String("body", m.body);
+    r.String("barrel", m.barrel);
     r.Vec3("bodyPivot", m.bodyPivot, -10.0f, 10.0f);
     if (r.Find("barrelPivot")) {
         m.hasBarrel = true;
@@ -64,9 +73,23 @@ std::optional<TurretModel> ReadModel(const turret_content::Reader& r) {
     }
     r.Vec3List("muzzles", m.muzzles);
     r.String("shotSound", m.shotSound);
-    r.Vec3("recoil", m.recoil, -10.0f, 10.0f);
-    r.Float("barrelSpin", m.barrelSpin, 0.0f, 100000.0f);
     return m;
+}
+
+// The rig's reactor values of one model type, into the model of that type (made if the manifest had none).
+void ReadReactors(const turret_content::Reader& r, std::vector<TurretModel>& models) {
+    TurretType type = TurretType::MachineGun;
+    if (!r.Type("type", type)) {
+        r.Warn("type", "does not say which turret this is", "leaving these reactors out");
+        return;
+    }
+    auto it = std::find_if(models.begin(), models.end(), [type](const TurretModel& m) { return m.type == type; });
+    if (it == models.end()) {
+        models.emplace_back().type = type;
+        it = models.end() - 1;
+    }
+    r.Vec3("recoil", it->recoil, -10.0f, 10.0f);
+    r.Float("barrelSpin", it->barrelSpin, 0.0f, 100000.0f);
 }
 
 template <class T, class E>
@@ -82,21 +105,66 @@ void AddUnlessRepeated(std::vector<T>& list, std::optional<T> item, E T::*type, 
 // ---------------------------------------------------------------------------------------------------
 // [SECTION] looks made in code
 
-constexpr const char* BASE_MATERIAL = "VoxelDark";
-constexpr const char* BODY_MATERIAL = "VoxelMetal";
-constexpr const char* BARREL_MATERIAL = "VoxelDark";
 constexpr const char* RANGE_MATERIAL = "Turret Range";
-constexpr float PART_PADDING = 0.12f;  // model units around the pivots and tips a box covers
 constexpr float SHOT_VOLUME = 0.35f;
 
-// A box of the voxel cube mesh spanning [min, max] under `part`.
-void PartBox(GameObject& part, const char* name, glm::vec3 min, glm::vec3 max, const char* material) {
-    GameObject* box = GameObject::Create(name, &part.transform());
-    box->transform().SetLocalPosition((min + max) * 0.5f);
-    box->transform().SetLocalScale(glm::max(max - min, glm::vec3(0.02f)));
-    auto* renderer = box->AddComponent<MeshRenderer>();
-    renderer->SetSharedMesh(VoxelPieceCubeMesh());
-    renderer->sharedMaterial = material;
+struct PartMesh {
+    std::shared_ptr<Mesh> mesh;
+    std::string material;
+};
+
+// The meshes of a turret part's cloud, one per material, made on first use and shared by every car
+// (parts are never carved). A cloud that cannot be loaded (the loader says why) draws nothing.
+const std::vector<PartMesh>& CloudMeshes(const std::string& cloudName) {
+    static std::map<std::string, std::vector<PartMesh>> cache;
+    auto [entry, added] = cache.try_emplace(cloudName);
+    if (!added) return entry->second;
+    const std::shared_ptr<const VoxelCloudSO> cloud = VoxelCloudLoader::LoadContent(cloudName);
+    if (!cloud) return entry->second;
+    NativeArray<glm::vec4> positions(cloud->VoxelCount());
+    std::copy(cloud->localPositions.begin(), cloud->localPositions.end(), positions.begin());
+    for (const VoxelCloudSO::SubCloud& group : cloud->subClouds) {
+        const int count = static_cast<int>(group.indices.size());
+        if (count == 0) continue;
+        NativeList<std::int32_t> voxels(count);
+        for (const std::int32_t i : group.indices) voxels.Add(i);
+        NativeArray<VoxelVertexData> vertices(count * VERTICES_PER_VOXEL);
+        NativeArray<std::int32_t> indices(count * INDICES_PER_VOXEL);
+        VoxelMeshBuildJob job{vertices.AsSlice(), indices.AsSlice(), positions.AsReadOnly(), voxels.AsDeferredJobArray()};
+        for (int slot = 0; slot < count; ++slot) job.Execute(slot);
+        auto mesh = std::make_shared<Mesh>();
+        mesh->name = cloudName + " " + group.material;
+        mesh->SetVertexBufferParams(vertices.Length(), VoxelMeshBuilder::VERTEX_LAYOUT);
+        mesh->SetVertexBufferData(std::span<const VoxelVertexData>(vertices.data(), static_cast<std::size_t>(vertices.Length())), 0, 0,
+                                  vertices.Length());
+        mesh->SetIndexBufferParams(indices.Length(), IndexFormat::UInt32);
+        mesh->SetIndexBufferData(std::span<const std::int32_t>(indices.data(), static_cast<std::size_t>(indices.Length())), 0, 0,
+                                 indices.Length());
+        SubMeshDescriptor all;
+        all.indexCount = indices.Length();
+        all.vertexCount = vertices.Length();
+        mesh->SetSubMesh(0, all);
+        mesh->RecalculateBounds();
+        mesh->MarkModified();
+        entry->second.push_back({std::move(mesh), group.material});
+        voxels.Dispose();
+        vertices.Dispose();
+        indices.Dispose();
+    }
+    positions.Dispose();
+    return entry->second;
+}
+
+// Hangs the part's cloud under `part`, whose origin sits at `pivot` of the model's space.
+void PartVisual(GameObject& part, const std::string& cloudName, glm::vec3 pivot) {
+    if (cloudName.empty()) return;
+    for (const PartMesh& m : CloudMeshes(cloudName)) {
+        GameObject* go = GameObject::Create(m.material, &part.transform());
+        go->transform().SetLocalPosition(-pivot);
+        auto* renderer = go->AddComponent<MeshRenderer>();
+        renderer->SetSharedMesh(m.mesh);
+        renderer->sharedMaterial = m.material;
+    }
 }
 
 // The muzzle flash: a short forward cone of hot sparks that plays on every shot.
@@ -168,17 +236,6 @@ const std::shared_ptr<Mesh>& RangeRingMesh() {
 // ---------------------------------------------------------------------------------------------------
 // [SECTION] building
 
-// Corners of the box around `points` (in the space they are given in), grown by the padding, reaching
-// back behind the origin to `back`.
-void Span(const std::vector<glm::vec3>& points, glm::vec3 origin, float back, glm::vec3& min, glm::vec3& max) {
-    min = glm::vec3(-PART_PADDING, -PART_PADDING, back);
-    max = glm::vec3(PART_PADDING, PART_PADDING, PART_PADDING);
-    for (const glm::vec3& p : points) {
-        min = glm::min(min, p - origin - glm::vec3(PART_PADDING, PART_PADDING, 0.0f));
-        max = glm::max(max, p - origin + glm::vec3(PART_PADDING, PART_PADDING, 0.0f));
-    }
-}
-
 void BuildModel(Transform& turret, const TurretModel& model, const TurretRigSO& rig, glm::vec3 restPosition) {
     GameObject* root = GameObject::Create(std::string(PartTypeName(model.type)), &turret);
     root->transform().SetLocalPosition(restPosition);
@@ -189,38 +246,32 @@ void BuildModel(Transform& turret, const TurretModel& model, const TurretRigSO& 
     poser->bodyRotation.smoothing = rig.bodySmoothing;
 
     GameObject* base = GameObject::Create("Base", &root->transform());
-    const float baseHeight = std::max(model.bodyPivot.y, 0.1f);
-    PartBox(*base, "Base Box", {-0.45f, 0.0f, -0.45f}, {0.45f, baseHeight, 0.45f}, BASE_MATERIAL);
-
+    PartVisual(*base, model.base, glm::vec3(0.0f));
     GameObject* body = GameObject::Create("Body", &base->transform());
     body->transform().SetLocalPosition(model.bodyPivot);
+    // The body's own node under its pivot, which the recoil moves when the model has no barrel.
     GameObject* kick = GameObject::Create("Recoil", &body->transform());
-    auto* recoil = kick->AddComponent<RecoilReactor>();
-    recoil->recoilPosition = model.recoil;
-    recoil->targetPosition.smoothing = rig.recoilSmoothing;
+    PartVisual(*kick, model.body, model.bodyPivot);
 
-    // The tips hang under the barrel when the model has one, so a spinning barrel carries them round.
+    // The tips hang under the barrel when the model has one, so the barrel carries them round and back.
     GameObject* tipParent = kick;
     glm::vec3 tipOrigin = model.bodyPivot;
-    glm::vec3 min, max;
     if (model.hasBarrel) {
-        const glm::vec3 barrelEnd = model.barrelPivot - model.bodyPivot;
-        Span({model.barrelPivot}, model.bodyPivot, -0.35f, min, max);
-        PartBox(*kick, "Body Box", min - glm::vec3(0.1f), max + glm::vec3(0.1f, 0.1f, 0.0f), BODY_MATERIAL);
         GameObject* barrel = GameObject::Create("Barrel", &kick->transform());
-        barrel->transform().SetLocalPosition(barrelEnd);
+        barrel->transform().SetLocalPosition(model.barrelPivot - model.bodyPivot);
+        PartVisual(*barrel, model.barrel, model.barrelPivot);
         if (model.barrelSpin > 0.0f) {
             auto* spin = barrel->AddComponent<RotaryReactor>();
             spin->maxRotationSpeed = model.barrelSpin;
             spin->rotationSpeed.smoothing = rig.spinSmoothing;
         }
-        Span(model.muzzles, model.barrelPivot, 0.0f, min, max);
-        PartBox(*barrel, "Barrel Box", min, max, BARREL_MATERIAL);
         tipParent = barrel;
         tipOrigin = model.barrelPivot;
-    } else {
-        Span(model.muzzles, model.bodyPivot, -0.35f, min, max);
-        PartBox(*kick, "Body Box", min, max, BODY_MATERIAL);
+    }
+    if (model.recoil != glm::vec3(0.0f)) {
+        auto* recoil = tipParent->AddComponent<RecoilReactor>();
+        recoil->recoilPosition = tipParent->transform().localPosition() + model.recoil;
+        recoil->targetPosition.smoothing = rig.recoilSmoothing;
     }
 
     GameObject* tips = GameObject::Create("Tips", &tipParent->transform());
@@ -272,12 +323,13 @@ const TurretModel* TurretRigSO::Model(TurretType type) const {
     return nullptr;
 }
 
-TurretRigSO TurretRigSO::FromJson(const nlohmann::json& json, std::string_view fileLabel) {
+TurretRigSO TurretRigSO::FromJson(const nlohmann::json& rigJson, std::string_view rigLabel, const nlohmann::json& partsJson,
+                                  std::string_view partsLabel) {
     TurretRigSO rig;
-    const turret_content::Reader r(json, std::string(fileLabel));
-    std::vector<std::string> guided;
-    r.Strings("guidedTypes", guided);
+    const turret_content::Reader r(rigJson, std::string(rigLabel));
     if (r.Find("guidedTypes")) {
+        std::vector<std::string> guided;
+        r.Strings("guidedTypes", guided);
         rig.guidedTypes.clear();
         for (const std::string& name : guided) {
             if (const auto type = PartTypeFromName<TurretType>(name)) rig.guidedTypes.push_back(*type);
@@ -294,20 +346,25 @@ TurretRigSO TurretRigSO::FromJson(const nlohmann::json& json, std::string_view f
     r.Float("recoilSmoothing", rig.recoilSmoothing, 0.0f, 1000.0f);
     r.Float("spinSmoothing", rig.spinSmoothing, 0.0f, 1000.0f);
     r.Float("indicatorHeight", rig.indicatorHeight, -100.0f, 100.0f);
-    for (const turret_content::Reader& l : r.Objects("turretLocations"))
+
+    const turret_content::Reader parts(partsJson, std::string(partsLabel));
+    for (const turret_content::Reader& l : parts.Objects("turretLocations"))
         AddUnlessRepeated(rig.turretLocations, ReadLocation(l), &TurretMountPoint::type, l);
-    for (const turret_content::Reader& m : r.Objects("turretModels"))
+    for (const turret_content::Reader& m : parts.Objects("turretModels"))
         AddUnlessRepeated(rig.turretModels, ReadModel(m), &TurretModel::type, m);
+    for (const turret_content::Reader& reactors : r.Objects("turretReactors")) ReadReactors(reactors, rig.turretModels);
     return rig;
 }
 
-TurretRigSO TurretRigSO::Load(const std::string& path) {
-    const std::optional<nlohmann::json> json = turret_content::ReadObject(path);
-    return json ? FromJson(*json, path) : TurretRigSO{};
+TurretRigSO TurretRigSO::Load(const std::string& rigPath, const std::string& partsPath) {
+    const std::optional<nlohmann::json> rig = turret_content::ReadObject(rigPath);
+    const std::optional<nlohmann::json> parts = turret_content::ReadObject(partsPath);
+    static const nlohmann::json empty = nlohmann::json::object();
+    return FromJson(rig ? *rig : empty, rigPath, parts ? *parts : empty, partsPath);
 }
 
 const TurretRigSO& TurretRigSO::Shared() {
-    static const TurretRigSO shared = Load(Content::Path("data/turret_rig.json"));
+    static const TurretRigSO shared = Load(Content::Path("data/turret_rig.json"), Content::Path("data/car_parts.json"));
     return shared;
 }
 

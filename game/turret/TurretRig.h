@@ -4,9 +4,10 @@
 // build and Initialize on each car; CheckMountPoints is the template builder's check that every chassis
 // can carry a turret.
 //
-// The authored values live in content/data/turret_rig.json. A model's parts are drawn as boxes around
-// its pivots and barrel tips until its voxel clouds exist; the poser only turns the part transforms, so
-// a cloud's mesh replaces a box without touching it.
+// The mount points and models are the art's, in content/data/car_parts.json (turretLocations,
+// turretModels); the rest is the turret's own, in content/data/turret_rig.json. Each part of a model
+// is drawn from its voxel cloud, as one mesh per material made once and shared by every car; the poser
+// only turns the part transforms, whatever hangs under them.
 #pragma once
 
 #include <string>
@@ -30,17 +31,21 @@ struct TurretMountPoint {
     float yaw = 0.0f;                      // degrees
 };
 
-// One turret model, in model space (x right, y up, z along the barrel), scaled by `scale` on the car.
+// One turret model, in model space (x right, y up, z along the barrel, the origin where the base sits
+// on the roof), scaled by `scale` on the car.
 struct TurretModel {
     TurretType type = TurretType::MachineGun;
     float scale = 1.0f;
-    glm::vec3 bodyPivot{0.0f, 0.7f, 0.0f};    // where the body tilts
-    bool hasBarrel = false;                   // a barrel of its own (that may spin) under the body
+    std::string base, body, barrel;          // voxel clouds of the parts, by content name; empty: none
+    glm::vec3 bodyPivot{0.0f, 0.7f, 0.0f};   // where the body tilts
+    bool hasBarrel = false;                  // a barrel of its own under the body (that may spin)
     glm::vec3 barrelPivot{0.0f, 0.7f, 0.5f};
     std::vector<glm::vec3> muzzles{{0.0f, 0.7f, 1.6f}};  // barrel tips, fired from in turn
     std::string shotSound = "shot";
-    glm::vec3 recoil{0.0f, 0.0f, -0.12f};  // the body's (or barrel's) kick per shot
-    float barrelSpin = 0.0f;               // degrees per second a shot spins the barrel up to; 0: none
+    // From turret_rig.json: the kick of a shot, on the barrel when there is one, else on the body
+    // (zero: none), and the spin a shot gives the barrel, degrees per second (zero: none).
+    glm::vec3 recoil{0.0f, 0.0f, -0.1f};
+    float barrelSpin = 0.0f;
 };
 
 // The turret values of a car template.
@@ -62,12 +67,14 @@ struct TurretRigSO {
     // The model of that type, or none.
     const TurretModel* Model(TurretType type) const;
 
-    // A field out of range keeps its default, a location or model whose type is not a type's name is
-    // left out, each with one line naming the file and the field. Missing types are for
-    // CheckMountPoints to refuse (locations) or get the default model (models).
-    static TurretRigSO Load(const std::string& path);
-    static TurretRigSO FromJson(const nlohmann::json& json, std::string_view fileLabel);
-    // content/data/turret_rig.json, loaded on first use.
+    // The rig's own values from `rig`, the mount points and models from `parts` (the car parts
+    // manifest). A field out of range keeps its default, a location or model whose type is not a type's
+    // name is left out, each with one line naming the file and the field. A missing chassis is for
+    // CheckMountPoints to refuse; a missing model is an empty one of its type.
+    static TurretRigSO Load(const std::string& rigPath, const std::string& partsPath);
+    static TurretRigSO FromJson(const nlohmann::json& rig, std::string_view rigLabel, const nlohmann::json& parts,
+                                std::string_view partsLabel);
+    // content/data/turret_rig.json and content/data/car_parts.json, loaded on first use.
     static const TurretRigSO& Shared();
 };
 
