@@ -31,6 +31,7 @@ constexpr float NOISE_LINE = 0.5f;
 
 void TurretController::Awake() {
     candidates.reserve(CANDIDATE_CAPACITY);
+    candidateDistances.reserve(CANDIDATE_CAPACITY);
     ownVehicle = GetComponentInParent<VehicleUnit>(true);
     if (VehicleUnit* own = ownVehicle.Get()) {
         own->VehicleUnitDestroyedEvent.Add(this, &TurretController::OnOwnDestroyed);
@@ -103,32 +104,39 @@ void TurretController::SearchTarget() {
     VehicleUnit* own = ownVehicle.Get();
     QueryFilter cars;
     cars.layerMask = aimMask;
-    // The own car is never a candidate; leaving its many boxes out keeps the shared buffer for others.
+    // The own car is never a candidate; leaving its colliders out keeps the shared buffer for others.
     cars.ignoreBody = own ? own->rb : nullptr;
     const int count = Physics::OverlapSphereNonAlloc(cachedPos, sensorRadius, sensorCache, cars);
-    if (count == 0) return;
+    candidateDistances.clear();
+    for (int i = 0; i < count; ++i) {
+        VehicleUnit* unit = nullptr;
+        ZembaMiscExtensions::TryGetRigidbodyComponent(sensorCache[static_cast<std::size_t>(i)], unit);
+        if (unit == own || (unit && !(unit->currentHP > 0.0f))) unit = nullptr;
+        sensorUnits[static_cast<std::size_t>(i)] = unit;
+        if (!unit || std::find(candidates.begin(), candidates.end(), unit) != candidates.end()) continue;
+        // Kept nearest first as they come (a handful at most).
+        const glm::vec3 d = unit->transform().position() - cachedPos;
+        const float distance = glm::dot(d, d);
+        std::size_t at = candidates.size();
+        while (at > 0 && candidateDistances[at - 1] > distance) --at;
+        candidates.insert(candidates.begin() + static_cast<std::ptrdiff_t>(at), unit);
+        candidateDistances.insert(candidateDistances.begin() + static_cast<std::ptrdiff_t>(at), distance);
+    }
+    if (candidates.empty()) return;
 
+    // The first one the muzzle can see any collider of is the target. Farther cars need no line of
+    // sight once a nearer one is in sight, so an open arena costs one ray per search.
     const Transform* muzzle = poser->muzzle.Get();
     const glm::vec3 eye = muzzle ? muzzle->position() : poser->transform().position();
     QueryFilter sight;
     sight.layerMask = environmentMask;
-    for (int i = 0; i < count; ++i) {
-        const Collider* collider = sensorCache[static_cast<std::size_t>(i)];
-        VehicleUnit* unit = nullptr;
-        if (!ZembaMiscExtensions::TryGetRigidbodyComponent(collider, unit)) continue;
-        if (unit == own || !(unit->currentHP > 0.0f)) continue;
-        if (std::find(candidates.begin(), candidates.end(), unit) != candidates.end()) continue;
-        if (Physics::Linecast(eye, collider->transform().position(), sight)) continue;
-        candidates.push_back(unit);
-    }
-    if (candidates.empty()) return;
-    const glm::vec3 from = cachedPos;
-    auto distance = [from](const VehicleUnit* u) {
-        const glm::vec3 d = u->transform().position() - from;
-        return glm::dot(d, d);
-    };
-    activeTarget = *std::min_element(candidates.begin(), candidates.end(),
-                                     [&](const VehicleUnit* a, const VehicleUnit* b) { return distance(a) < distance(b); });
+    for (VehicleUnit* unit : candidates)
+        for (int i = 0; i < count; ++i) {
+            if (sensorUnits[static_cast<std::size_t>(i)] != unit) continue;
+            if (Physics::Linecast(eye, sensorCache[static_cast<std::size_t>(i)]->transform().position(), sight)) continue;
+            activeTarget = unit;
+            return;
+        }
 }
 
 void TurretController::AimAndFire() {

@@ -6,6 +6,8 @@
 // is a wreck; one poser per turret type sits below it, and Initialize shows the car's own.
 //
 // The search allocates nothing: one collider buffer shared by every turret and a reused candidate list.
+// It tests line of sight nearest car first and stops at the first it sees, so the target is the nearest
+// car in sight without a ray to every car in range.
 #pragma once
 
 #include <array>
@@ -69,6 +71,7 @@ public:
     void Initialize(ChassisType chassisType, TurretType turretType, float damagePerShot);
 
     VehicleUnit* ownUnit() const;  // the own car, among the ancestors
+    // The living enemy cars in the sphere at the last search, nearest first, in sight or not.
     const std::vector<VehicleUnit*>& targetsInRadius() const { return candidates; }
 
     void Awake() override;
@@ -89,6 +92,9 @@ private:
     Ref<VehicleUnit> ownVehicle;
     Ref<GameManager> levelEndSource;  // the manager whose level-ended event we listen to
     std::vector<VehicleUnit*> candidates;  // scratch of the last search, emptied by the next
+    std::vector<float> candidateDistances;  // theirs, squared, from cachedPos
+    // The car of each entry of sensorCache (none for the own car, the dead and bodies without one).
+    static inline std::array<VehicleUnit*, SENSOR_CACHE_SIZE> sensorUnits{};
 };
 
 }  // namespace zemba

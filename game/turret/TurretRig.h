@@ -53,7 +53,7 @@ struct TurretRigSO {
     std::vector<TurretType> guidedTypes{TurretType::RocketLauncher};  // types whose shots may home
     float reloadCooldown = 1.5f;  // seconds, >= 0
     float sensorRadius = 25.0f;   // world units, > 0
-    std::vector<std::string> aimLayers{"Car", "VoxelBox"};
+    std::vector<std::string> aimLayers{"Car"};  // one chassis box per car, not its many voxel boxes
     std::vector<std::string> environmentLayers{"Default", "Environment"};  // block line of sight
     std::vector<std::string> groundLayers{"Default", "Environment"};       // the range circle lies on
     float baseSmoothing = 10.0f;   // per second

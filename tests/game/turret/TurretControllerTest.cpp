@@ -58,9 +58,8 @@ TEST_F(TurretTargets, PicksTheNearestLivingEnemyInSightNeverItselfNorTheDeadNorO
     dead.Kill();
     w.Step(2);
     EXPECT_EQ(shooter.turret->activeTarget.Get(), visible.unit);
-    EXPECT_EQ(shooter.turret->targetsInRadius().size(), 2u);  // visible and farther
-    (void)hidden;
-    (void)farther;
+    EXPECT_EQ(shooter.turret->targetsInRadius(), (std::vector<VehicleUnit*>{hidden.unit, visible.unit, farther.unit}))
+        << "the living enemies in range, nearest first";
 }
 
 TEST_F(TurretTargets, ANearerVisibleCarTakesOverAndADyingTargetIsDropped) {

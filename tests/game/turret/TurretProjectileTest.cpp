@@ -158,6 +158,29 @@ TEST_F(TurretProjectiles, AHomingShotTurnsOntoItsTargetEveryFrameEvenAfterThatCa
     EXPECT_EQ(hits[0].receiver, target.receiver);
 }
 
+// At 150 units per second a shot moves 3 units a frame, more than its surface probe's own 2 units.
+TEST(TurretFastProjectiles, AFastShotStopsAtAThinWallAndMeetsACarStandingInFrontOfASurfaceFirst) {
+    TurretTestWorld w(150.0f);
+    w.Wall({0, 1, 10.5f}, {4, 4, 0.1f});  // between two frames' positions, 9 and 12
+    TestTarget car = w.MakeCar({6, 1, 18.5f}, 100.0f, {1, 1, 0.4f});
+    w.Wall({6, 1, 19.5f}, {4, 4, 1.1f});  // its face a quarter unit behind the car
+    std::vector<CollisionDamageReceiver*> hit;
+    for (const float x : {0.0f, 6.0f}) {
+        auto* p = w.pools->Request<TurretProjectilePoolable>(w.Config(TurretType::MachineGun).projectileRecipe);
+        p->Launch(nullptr, {x, 1, 0}, glm::quat(1, 0, 0, 0), 10.0f, nullptr);
+        p->DamageGeneratedEvent.Clear();
+        p->DamageGeneratedEvent.Add([&](TurretProjectilePoolable*, CollisionDamageReceiver* r, CollisionDamage) { hit.push_back(r); });
+        for (int i = 0; i < 20 && !p->insidePool; ++i) {
+            w.Step(1);
+            if (x == 0.0f) {
+                EXPECT_LT(p->transform().position().z, 10.5f) << "through the thin wall";
+            }
+        }
+        EXPECT_TRUE(p->insidePool);
+    }
+    EXPECT_EQ(hit, std::vector<CollisionDamageReceiver*>{car.receiver});
+}
+
 // Every way out: back in the pool, with the effect of that way at the right place, which goes back to
 // its own pool once it has played.
 TEST_F(TurretProjectiles, EveryWayOutReturnsTheProjectileAndLeavesItsEffect) {
