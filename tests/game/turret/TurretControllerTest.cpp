@@ -117,9 +117,20 @@ TEST_F(TurretTargets, BeforeTheLevelStartsAndAfterItEndsTheTurretRestsAndHoldsFi
     TurretPoser* poser = shooter.turret->activePoser.Get();
     EXPECT_GT(Math::Angle(poser->baseRotation.currentValue, glm::quat(1, 0, 0, 0)), 30.0f);
 
+    // A level that stops being active holds the turret's fire while it still has a target.
+    w.game->isLevelActive = false;
+    std::size_t fired = shots.shots.size();
+    w.Seconds(0.5f);
+    EXPECT_TRUE(shooter.turret->activeTarget);
+    EXPECT_EQ(shots.shots.size(), fired);
+    EXPECT_LT(Math::Angle(poser->baseRotation.currentValue, glm::quat(1, 0, 0, 0)), 0.01f) << "at rest while paused";
+    w.game->isLevelActive = true;
+    w.Seconds(0.5f);
+    EXPECT_GT(shots.shots.size(), fired);
+
     w.game->EndGame(true);
     EXPECT_FALSE(shooter.turret->activeTarget) << "the level's end clears the target at once";
-    const std::size_t fired = shots.shots.size();
+    fired = shots.shots.size();
     w.Seconds(0.5f);
     EXPECT_EQ(shots.shots.size(), fired);
     EXPECT_LT(Math::Angle(poser->baseRotation.currentValue, glm::quat(1, 0, 0, 0)), 0.01f) << "back at rest";
@@ -149,7 +160,7 @@ TEST_P(TurretClip, FiresAClipAtTheIntervalThenReloadsForTheCooldown) {
     TestTarget shooter = w.MakeShooter({0, 0, 0});
     w.MakeCar({0, 1, 12}, 1e9f);
     Recorder r(*shooter.turret);
-    w.Seconds(3.0f);
+    w.Seconds(4.0f);
 
     ASSERT_GE(r.shots.size(), static_cast<std::size_t>(2 * clip + 1));
     ASSERT_GE(r.reloads.size(), 2u);

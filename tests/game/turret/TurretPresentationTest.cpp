@@ -248,13 +248,20 @@ TEST(TurretIndicatorTest, CountsTheClipShowsTheReloadRingUntilItIsFullAndFacesTh
 TEST(TurretAreaTest, LiesFlatOnTheGroundUnderTheCarScaledToTheRangeAndHidesWithTheWreck) {
     TurretTestWorld w;
     w.Wall({0, -0.5f, 0}, {100, 1, 100});  // the ground, top at 0
-    TestTarget car = w.MakeShooter({4, 2.0f, -3});
+    // Built on a car already standing askew, which then turns further.
+    TestTarget car = w.MakeCar({4, 2.0f, -3});
+    car.root->transform().SetRotation(Math::EulerToQuat({10.0f, 70.0f, -5.0f}));
+    {
+        CreationBatch batch;
+        car.turret = AddTurret(*car.root, w.rig, w.database, "TestCar");
+    }
+    car.turret->Initialize(ChassisType::ChassisA, TurretType::MachineGun, 1.0f);
     auto* area = car.turret->GetComponent<TurretArea>();
     ASSERT_NE(area, nullptr);
     Transform* circle = area->circle.Get();
     ASSERT_NE(circle, nullptr);
     EXPECT_EQ(circle->parent(), nullptr) << "taken off the car";
-    car.root->transform().SetRotation(Math::EulerToQuat({10.0f, 70.0f, -5.0f}));
+    car.root->transform().SetRotation(Math::EulerToQuat({-5.0f, 160.0f, 8.0f}));
     w.Step(1);
     EXPECT_NEAR(glm::length(circle->position() - glm::vec3(4, TurretArea::GROUND_LIFT, -3)), 0.0f, 1e-4f);
     EXPECT_LT(Math::Angle(circle->rotation(), glm::quat(1, 0, 0, 0)), 1e-3f) << "neither turns nor tilts with the car";

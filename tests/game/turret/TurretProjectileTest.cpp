@@ -7,6 +7,7 @@
 
 #include "engine/core/Time.h"
 #include "engine/math/Math.h"
+#include "engine/render/TrailRenderer.h"
 #include "game/turret/TurretProjectilePoolable.h"
 #include "tests/game/turret/TurretTestWorld.h"
 
@@ -68,7 +69,7 @@ TEST_F(TurretProjectiles, StopsAtTheFirstEnvironmentSurfaceInItsPath) {
 }
 
 TEST_F(TurretProjectiles, DamagesTheFirstCarOnItsWayNeverItsShooterEvenWhenLaunchedInsideIt) {
-    TestTarget shooter = w.MakeCar({0, 1, 0});
+    TestTarget shooter = w.MakeCar({0, 1, 0}, 100.0f, {2, 1.5f, 4});  // a car's size: three frames to fly out of
     TestTarget first = w.MakeCar({0, 1, 8});
     TestTarget second = w.MakeCar({0, 1, 11});
     TurretProjectilePoolable* p = Launch(shooter.root, shooter.position(), {0, 0, 1});
@@ -99,6 +100,39 @@ TEST_F(TurretProjectiles, PassesThroughBodiesWithoutADamageReceiver) {
     FlyOut(p);
     ASSERT_EQ(hits.size(), 1u);
     EXPECT_EQ(hits[0].receiver, car.receiver);
+}
+
+TEST_F(TurretProjectiles, AShotPassingACarWithinItsTriggerRadiusHitsItAndOneFartherOffMissesIt) {
+    struct Case {
+        float offset;  // of the flight line from the car's side, beyond it
+        bool hits;
+    };
+    for (const Case c : {Case{0.1f, true}, Case{0.2f, true}, Case{0.35f, false}}) {
+        hits.clear();
+        TestTarget car = w.MakeCar({0, 1, 10});
+        TurretProjectilePoolable* p = Launch(nullptr, {0.5f + c.offset, 1, 0}, {0, 0, 1});
+        FlyOut(p);
+        EXPECT_EQ(hits.size(), c.hits ? 1u : 0u) << "passing " << c.offset << " beside it";
+        Object::Destroy(car.root);
+        w.Step(1);
+    }
+}
+
+TEST(TurretProjectileTrail, ALaunchStartsTheTrailAfreshWhereTheShotLeaves) {
+    TurretTestWorld w(40.0f, 1);  // one projectile, used again and again
+    const PoolRecipe& recipe = w.Config(TurretType::MachineGun).projectileRecipe;
+    auto* p = w.pools->Request<TurretProjectilePoolable>(recipe);
+    p->Launch(nullptr, {0, 1, 0}, glm::quat(1, 0, 0, 0), 1.0f, nullptr);
+    w.Seconds(0.3f);
+    TrailRenderer* trail = p->GetComponentInChildren<TrailRenderer>();
+    ASSERT_GT(trail->positionCount(), 2);
+    p->Dispose();
+    ASSERT_EQ(w.pools->Request<TurretProjectilePoolable>(recipe), p);
+    p->Launch(nullptr, {30, 1, 30}, glm::quat(1, 0, 0, 0), 1.0f, nullptr);
+    w.Step(1);
+    ASSERT_GT(trail->positionCount(), 0);
+    for (int i = 0; i < trail->positionCount(); ++i)
+        EXPECT_LT(glm::length(trail->GetPosition(i) - glm::vec3(30, 1, 30)), 1.0f) << "point " << i << " is left from the last shot";
 }
 
 TEST_F(TurretProjectiles, TwoCarsTouchedInTheSameFrameTakeOneHitBetweenThem) {
@@ -132,12 +166,13 @@ TEST_F(TurretProjectiles, CarriesItsDamageTimesAFactorDrawnOncePerPooledObject) 
     }
     // Back to the first object: its factor has not been drawn again.
     const float factor = first->damageRandomizer;
-    while (true) {
+    bool cameRound = false;
+    for (std::size_t i = 0; i <= w.ProjectilePool().CreatedCount() && !cameRound; ++i) {
         auto* p = w.pools->Request<TurretProjectilePoolable>(w.Config(TurretType::MachineGun).projectileRecipe);
-        const bool same = p == first;
+        cameRound = p == first;
         p->Dispose();
-        if (same) break;
     }
+    ASSERT_TRUE(cameRound);
     EXPECT_EQ(first->damageRandomizer, factor);
 }
 
