@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "bench/voxel/AllocationCounter.h"
 #include "engine/core/GameObject.h"
 #include "engine/math/Math.h"
 #include "engine/physics/Collider.h"
@@ -24,6 +23,7 @@
 #include "game/turret/TurretTemplates.h"
 #include "game/vehicle/CollisionDamageReceiver.h"
 #include "game/vehicle/VehicleUnit.h"
+#include "support/CountingAllocator.h"
 #include "support/PhysicsTestWorld.h"
 
 namespace zemba {
@@ -82,13 +82,13 @@ void BM_TurretTargetSearch(benchmark::State& state) {
     w.Step(2);
     for (TurretController* t : turrets)
         if (!t->activeTarget) state.SkipWithError("a turret found no target");
-    const std::uint64_t before = bench::AllocationCount();
+    const std::uint64_t before = CountingAllocator::Allocations();
     for (auto _ : state) {
         for (TurretController* t : turrets) t->LateUpdate();
         benchmark::DoNotOptimize(turrets.front()->activeTarget);
     }
     state.counters["allocs_per_iter"] =
-        benchmark::Counter(static_cast<double>(bench::AllocationCount() - before), benchmark::Counter::kAvgIterations);
+        benchmark::Counter(static_cast<double>(CountingAllocator::Allocations() - before), benchmark::Counter::kAvgIterations);
     state.counters["candidates"] = static_cast<double>(turrets.front()->targetsInRadius().size());
     if (turrets.front()->targetsInRadius().size() != CARS - 1) state.SkipWithError("a turret did not see all the others");
 }

@@ -1,7 +1,7 @@
 // Once the pools are warm, turret fire takes no heap memory: not a search, not a shot with its flash,
 // recoil and trail, not a hit on a car or a wall with its impact effect, not a shot that expires, not a
 // reload with its indicator. Five cars with the shipped turrets shoot at each other inside four walls.
-// Counted by tests/CountingAllocator, so this lives in a binary of its own.
+// Counted by support/CountingAllocator, so this lives in a binary of its own.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -25,7 +25,7 @@
 #include "game/turret/TurretTemplates.h"
 #include "game/vehicle/CollisionDamageReceiver.h"
 #include "game/vehicle/VehicleUnit.h"
-#include "tests/CountingAllocator.h"
+#include "support/CountingAllocator.h"
 
 namespace zemba {
 namespace {
@@ -106,10 +106,10 @@ TEST_F(TurretAllocation, SearchingShootingHittingExpiringAndReloadingAllocateNot
     for (const VehicleUnit* u : units) hpBefore.push_back(u->currentHP);
     const std::uint64_t bulletBefore = PhysicsWorld::BulletAllocationCount();
 
-    const long allocations = test::CountAllocations([&] {
+    const std::uint64_t allocations = CountingAllocator::During([&] {
         for (int s = 20; s < 30; ++s) Second(s);
     });
-    EXPECT_EQ(allocations, 0);
+    EXPECT_EQ(allocations, 0u);
     EXPECT_EQ(PhysicsWorld::BulletAllocationCount(), bulletBefore);
     // It really was a battle: every turret fired and reloaded, and cars were hit (a car's nearest
     // neighbour is not always the one that has it nearest, so not every car is a target).
