@@ -1,86 +1,37 @@
 #include "game/turret/TurretConfiguration.h"
 
-#include <limits>
+#include <algorithm>
+#include <string>
 
-#include <nlohmann/json.hpp>
-
-#include "engine/core/Content.h"
+#include "engine/core/Assert.h"
 #include "engine/core/Log.h"
-#include "game/turret/TurretContentReader.h"
+#include "engine/core/PrefabRegistry.h"
 #include "game/turret/TurretTemplates.h"
 
 namespace zemba {
 
 namespace {
 
-constexpr int MAX_COST = 1000000000;
-constexpr const char* DEFAULT_PROJECTILE = "MachineGunBullet";
-
-// The projectile recipe of a template name; an unknown name is logged and takes the machine-gun bullet.
-PoolRecipe ProjectileRecipe(const turret_content::Reader& r, const std::string& templateName, int startingPoolSize) {
-    const TurretProjectileTemplate* found = FindTurretProjectileTemplate(templateName);
-    if (!found) {
-        r.Warn("template", "names no projectile template (\"" + templateName + "\")", std::string("using \"") + DEFAULT_PROJECTILE + "\"");
-        found = FindTurretProjectileTemplate(DEFAULT_PROJECTILE);
-    }
-    static const TurretProjectileTemplate builtIn;
-    const TurretProjectileTemplate& t = found ? *found : builtIn;
-    return PoolRecipe{t.name, startingPoolSize, TurretProjectilePrefab(t)};
-}
+constexpr const char* MACHINE_GUN_BULLET = "MachineGunBullet";
 
 TurretConfiguration BuiltInMachineGun() {
     TurretConfiguration c;
     c.name = "Machine Gun";
     c.type = TurretType::MachineGun;
+    c.projectileRecipe.startingPoolSize = 40;
     c.parameters = {12, 0.15f, 0.6f};
     c.upgradeLevels = {{100, 4.0f}, {250, 5.0f}, {500, 6.0f}, {900, 7.5f}, {0, 9.0f}};
-    static const TurretProjectileTemplate builtIn;
-    const TurretProjectileTemplate* t = FindTurretProjectileTemplate(DEFAULT_PROJECTILE);
-    c.projectileRecipe = PoolRecipe{DEFAULT_PROJECTILE, 40, TurretProjectilePrefab(t ? *t : builtIn)};
-    return c;
-}
-
-std::optional<TurretConfiguration> ReadConfiguration(const turret_content::Reader& r) {
-    TurretConfiguration c;
-    if (!r.Type("type", c.type)) {
-        r.Warn("type", "does not say which turret this is", "leaving the configuration out");
-        return std::nullopt;
-    }
-    c.name = std::string(PartTypeName(c.type));
-    r.String("name", c.name);
-
-    std::string projectile = DEFAULT_PROJECTILE;
-    int startingPoolSize = 20;
-    if (const auto recipe = r.Object("projectileRecipe")) {
-        recipe->String("template", projectile);
-        recipe->Int("startingPoolSize", startingPoolSize, 0, 10000);
-        c.projectileRecipe = ProjectileRecipe(*recipe, projectile, startingPoolSize);
-    } else {
-        r.Warn("projectileRecipe", "is missing", std::string("using \"") + DEFAULT_PROJECTILE + "\"");
-        c.projectileRecipe = ProjectileRecipe(r, projectile, startingPoolSize);
-    }
-
-    if (const auto p = r.Object("parameters")) {
-        p->Int("clipSize", c.parameters.clipSize, 1, 10000);
-        p->Float("fireRate", c.parameters.fireRate, 0.01f, 60.0f);
-        p->Float("accuracy", c.parameters.accuracy, 0.0f, 1.0f);
-    }
-    r.Int("unlockCost", c.unlockCost, 0, MAX_COST);
-
-    for (const turret_content::Reader& level : r.Objects("upgradeLevels")) {
-        TurretLevel l;
-        level.Int("upgradeCost", l.upgradeCost, 0, MAX_COST);
-        level.Float("damage", l.damage, 0.0f, 1e6f);
-        c.upgradeLevels.push_back(l);
-    }
-    if (c.upgradeLevels.empty()) {
-        r.Warn("upgradeLevels", "has no level", "using one level of the default damage");
-        c.upgradeLevels.push_back({});
-    }
     return c;
 }
 
 }  // namespace
+
+PoolRecipe MachineGunBulletRecipe() {
+    RegisterTurretTemplates();
+    const Prefab* bullet = PrefabRegistry::Find(MACHINE_GUN_BULLET);
+    ZEMBA_ASSERT(bullet, "the turret templates always register the machine gun's bullet");
+    return PoolRecipe{MACHINE_GUN_BULLET, 20, *bullet};
+}
 
 const TurretConfiguration* TurretConfigurationDatabaseSO::GetConfiguration(TurretType type) const {
     for (const TurretConfiguration& c : configurations)
@@ -97,37 +48,54 @@ const TurretConfiguration* TurretConfigurationDatabaseSO::ConfigurationOrMachine
     return GetConfiguration(TurretType::MachineGun);
 }
 
-TurretConfigurationDatabaseSO TurretConfigurationDatabaseSO::FromJson(const nlohmann::json& json, std::string_view fileLabel) {
-    TurretConfigurationDatabaseSO db;
-    const turret_content::Reader root(json, std::string(fileLabel));
-    const std::vector<turret_content::Reader> entries = root.Objects("configurations");
-    db.configurations.reserve(entries.size() + 1);
-    for (const turret_content::Reader& entry : entries) {
-        std::optional<TurretConfiguration> c = ReadConfiguration(entry);
-        if (!c) continue;
-        if (db.GetConfiguration(c->type)) {
-            entry.Warn("type", "repeats " + std::string(PartTypeName(c->type)), "leaving this configuration out");
+void TurretConfigurationDatabaseSO::Settle(std::string_view source) {
+    std::vector<TurretConfiguration> kept;
+    kept.reserve(configurations.size() + 1);
+    for (std::size_t i = 0; i < configurations.size(); ++i) {
+        TurretConfiguration& c = configurations[i];
+        const std::string field = "configurations[" + std::to_string(i) + "]";
+        if (!IsPartType(c.type)) continue;  // the loader has said what is wrong with its type
+        const bool repeated = std::any_of(kept.begin(), kept.end(), [&](const TurretConfiguration& k) { return k.type == c.type; });
+        if (repeated) {
+            ContentLoader::Warn(source, field + ".type", "repeats " + std::string(PartTypeName(c.type)), "left out");
             continue;
         }
-        db.configurations.push_back(std::move(*c));
+        if (c.upgradeLevels.empty()) {
+            ContentLoader::Warn(source, field + ".upgradeLevels", "holds no level", "using one level of the default damage");
+            c.upgradeLevels.emplace_back();
+        }
+        if (c.name.empty()) c.name = std::string(PartTypeName(c.type));
+        kept.push_back(std::move(c));
     }
-    if (!db.GetConfiguration(TurretType::MachineGun)) {
-        Debug::LogWarning(std::string(fileLabel) + ": has no MachineGun configuration; using the built-in machine gun.");
-        db.configurations.push_back(BuiltInMachineGun());
+    if (std::none_of(kept.begin(), kept.end(), [](const TurretConfiguration& k) { return k.type == TurretType::MachineGun; })) {
+        ContentLoader::Warn(source, "configurations", "has no MachineGun", "using the built-in machine gun");
+        kept.push_back(BuiltInMachineGun());
     }
+    configurations = std::move(kept);
+}
+
+TurretConfigurationDatabaseSO TurretConfigurationDatabaseSO::Load(const std::filesystem::path& path) {
+    RegisterTurretTemplates();
+    TurretConfigurationDatabaseSO db;
+    std::string whyNot;
+    if (!ContentLoader::TryLoad(path, db, ContentFields::Optional, &whyNot)) {
+        Debug::LogWarning(whyNot + "; using the built-in machine gun.");
+        db.configurations = {BuiltInMachineGun()};
+        return db;
+    }
+    db.Settle(ContentLoader::Resolve(path).string());
     return db;
 }
 
-TurretConfigurationDatabaseSO TurretConfigurationDatabaseSO::Load(const std::string& path) {
-    const std::optional<nlohmann::json> json = turret_content::ReadObject(path);
-    if (json) return FromJson(*json, path);
-    TurretConfigurationDatabaseSO db;  // the file's own line said so
-    db.configurations.push_back(BuiltInMachineGun());
+TurretConfigurationDatabaseSO TurretConfigurationDatabaseSO::FromJson(const OrderedJson& json, std::string_view fileLabel) {
+    RegisterTurretTemplates();
+    TurretConfigurationDatabaseSO db = ContentLoader::FromJson<TurretConfigurationDatabaseSO>(json, fileLabel);
+    db.Settle(fileLabel);
     return db;
 }
 
 const TurretConfigurationDatabaseSO& TurretConfigurationDatabaseSO::Shared() {
-    static const TurretConfigurationDatabaseSO shared = Load(Content::Path("data/turret_configurations.json"));
+    static const TurretConfigurationDatabaseSO shared = Load();
     return shared;
 }
 

@@ -2,17 +2,16 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <map>
 #include <memory>
 #include <optional>
 #include <span>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/core/Content.h"
+#include "engine/storage/File.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/math/Math.h"
@@ -26,7 +25,7 @@
 #include "engine/ui/RichTextLabel.h"
 #include "game/framework/UiBuilder.h"
 #include "game/turret/TurretArea.h"
-#include "game/turret/TurretContentReader.h"
+#include "game/turret/TurretLayers.h"
 #include "game/turret/TurretController.h"
 #include "game/turret/TurretIndicator.h"
 #include "game/turret/TurretPlacer.h"
@@ -43,63 +42,54 @@ namespace zemba {
 namespace {
 
 // ---------------------------------------------------------------------------------------------------
-// [SECTION] reading content/data/turret_rig.json
+// [SECTION] reading the rig and the car parts manifest
 
-std::optional<TurretMountPoint> ReadLocation(const turret_content::Reader& r) {
-    TurretMountPoint m;
-    if (!r.Type("type", m.type)) {
-        r.Warn("type", "does not say which chassis this is", "leaving the location out");
-        return std::nullopt;
-    }
-    r.Vec3("position", m.position, -10.0f, 10.0f);
-    r.Float("yaw", m.yaw, -360.0f, 360.0f);
-    return m;
+// The manifest's turret members; the rest of it belongs to the car parts' own readers.
+struct TurretPartsFile {
+    std::vector<TurretMountPoint> turretLocations;
+    std::vector<TurretModel> turretModels;
+};
+ZEMBA_RECORD(TurretPartsFile, turretLocations, turretModels)
+
+OrderedJson TurretMembers(const OrderedJson& parts) {
+    OrderedJson out = OrderedJson::object();
+    if (!parts.is_object()) return out;
+    for (const char* member : {"turretLocations", "turretModels"})
+        if (const auto it = parts.find(member); it != parts.end()) out[member] = *it;
+    return out;
 }
 
-std::optional<TurretModel> ReadModel(const turret_content::Reader& r) {
-    TurretModel m;
-    if (!r.Type("type", m.type)) {
-        r.Warn("type", "does not say which turret this is", "leaving the model out");
-        return std::nullopt;
+// Empty, or plain names (letters, digits, ' ', '_', '-', '.', not starting with '.') joined by '/'.
+bool PlainContentName(const std::string& name) {
+    std::size_t start = 0;
+    while (start < name.size()) {
+        const std::size_t end = std::min(name.find('/', start), name.size());
+        if (end == start || name[start] == '.') return false;
+        for (std::size_t i = start; i < end; ++i) {
+            const char c = name[i];
+            if (!std::isalnum(static_cast<unsigned char>(c)) && c != ' ' && c != '_' && c != '-' && c != '.') return false;
+        }
+        if (end == name.size()) return true;
+        start = end + 1;
+        if (start == name.size()) return false;  // a trailing '/'
     }
-    r.Float("scale", m.scale, 0.01f, 100.0f);
-    r.String("base", m.base);
-    r.String("body", m.body);
-    r.String("barrel", m.barrel);
-    r.Vec3("bodyPivot", m.bodyPivot, -10.0f, 10.0f);
-    if (r.Find("barrelPivot")) {
-        m.hasBarrel = true;
-        r.Vec3("barrelPivot", m.barrelPivot, -10.0f, 10.0f);
-    }
-    r.Vec3List("muzzles", m.muzzles);
-    r.String("shotSound", m.shotSound);
-    return m;
+    return true;
 }
 
-// The rig's reactor values of one model type, into the model of that type (made if the manifest had none).
-void ReadReactors(const turret_content::Reader& r, std::vector<TurretModel>& models) {
-    TurretType type = TurretType::MachineGun;
-    if (!r.Type("type", type)) {
-        r.Warn("type", "does not say which turret this is", "leaving these reactors out");
-        return;
+// Entries whose type the loader refused are left out (it said why); a second one of a type is named.
+template <class T>
+void KeepOnePerType(std::vector<T>& list, std::string_view file, const char* member) {
+    std::vector<T> kept;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (!IsPartType(list[i].type)) continue;
+        if (std::any_of(kept.begin(), kept.end(), [&](const T& k) { return k.type == list[i].type; })) {
+            ContentLoader::Warn(file, std::string(member) + "[" + std::to_string(i) + "].type",
+                                "repeats " + std::string(PartTypeName(list[i].type)), "left out");
+            continue;
+        }
+        kept.push_back(std::move(list[i]));
     }
-    auto it = std::find_if(models.begin(), models.end(), [type](const TurretModel& m) { return m.type == type; });
-    if (it == models.end()) {
-        models.emplace_back().type = type;
-        it = models.end() - 1;
-    }
-    r.Vec3("recoil", it->recoil, -10.0f, 10.0f);
-    r.Float("barrelSpin", it->barrelSpin, 0.0f, 100000.0f);
-}
-
-template <class T, class E>
-void AddUnlessRepeated(std::vector<T>& list, std::optional<T> item, E T::*type, const turret_content::Reader& r) {
-    if (!item) return;
-    if (std::any_of(list.begin(), list.end(), [&](const T& o) { return o.*type == (*item).*type; })) {
-        r.Warn("type", "repeats " + std::string(PartTypeName((*item).*type)), "leaving this one out");
-        return;
-    }
-    list.push_back(std::move(*item));
+    list = std::move(kept);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -323,48 +313,61 @@ const TurretModel* TurretRigSO::Model(TurretType type) const {
     return nullptr;
 }
 
-TurretRigSO TurretRigSO::FromJson(const nlohmann::json& rigJson, std::string_view rigLabel, const nlohmann::json& partsJson,
-                                  std::string_view partsLabel) {
-    TurretRigSO rig;
-    const turret_content::Reader r(rigJson, std::string(rigLabel));
-    if (r.Find("guidedTypes")) {
-        std::vector<std::string> guided;
-        r.Strings("guidedTypes", guided);
-        rig.guidedTypes.clear();
-        for (const std::string& name : guided) {
-            if (const auto type = PartTypeFromName<TurretType>(name)) rig.guidedTypes.push_back(*type);
-            else r.Warn("guidedTypes", "names no turret type (\"" + name + "\")", "leaving it out");
+void TurretRigSO::Settle(std::string_view rigLabel, std::string_view partsLabel) {
+    KeepOnePerType(turretLocations, partsLabel, "turretLocations");
+    KeepOnePerType(turretModels, partsLabel, "turretModels");
+    KeepOnePerType(turretReactors, rigLabel, "turretReactors");
+    for (TurretModel& m : turretModels) {
+        for (auto [part, cloud] : {std::pair{"base", &m.base}, std::pair{"body", &m.body}, std::pair{"barrel", &m.barrel}})
+            if (!PlainContentName(*cloud)) {
+                ContentLoader::Warn(partsLabel, "turretModels." + std::string(PartTypeName(m.type)) + "." + part,
+                                    "is not a content name (\"" + *cloud + "\")", "the part is not drawn");
+                cloud->clear();
+            }
+        m.hasBarrel = !m.barrel.empty();
+        if (m.muzzles.empty()) {
+            ContentLoader::Warn(partsLabel, "turretModels." + std::string(PartTypeName(m.type)) + ".muzzles", "holds no point",
+                                "using the default muzzle");
+            m.muzzles = TurretModel{}.muzzles;
         }
     }
-    r.Float("reloadCooldown", rig.reloadCooldown, 0.0f, 600.0f);
-    r.Float("sensorRadius", rig.sensorRadius, 0.1f, 1000.0f);
-    r.Strings("aimLayers", rig.aimLayers);
-    r.Strings("environmentLayers", rig.environmentLayers);
-    r.Strings("groundLayers", rig.groundLayers);
-    r.Float("baseSmoothing", rig.baseSmoothing, 0.0f, 1000.0f);
-    r.Float("bodySmoothing", rig.bodySmoothing, 0.0f, 1000.0f);
-    r.Float("recoilSmoothing", rig.recoilSmoothing, 0.0f, 1000.0f);
-    r.Float("spinSmoothing", rig.spinSmoothing, 0.0f, 1000.0f);
-    r.Float("indicatorHeight", rig.indicatorHeight, -100.0f, 100.0f);
+    for (const TurretReactorValues& r : turretReactors) {
+        auto it = std::find_if(turretModels.begin(), turretModels.end(), [&](const TurretModel& m) { return m.type == r.type; });
+        if (it == turretModels.end()) {
+            turretModels.emplace_back().type = r.type;
+            it = turretModels.end() - 1;
+        }
+        it->recoil = r.recoil;
+        it->barrelSpin = r.barrelSpin;
+    }
+}
 
-    const turret_content::Reader parts(partsJson, std::string(partsLabel));
-    for (const turret_content::Reader& l : parts.Objects("turretLocations"))
-        AddUnlessRepeated(rig.turretLocations, ReadLocation(l), &TurretMountPoint::type, l);
-    for (const turret_content::Reader& m : parts.Objects("turretModels"))
-        AddUnlessRepeated(rig.turretModels, ReadModel(m), &TurretModel::type, m);
-    for (const turret_content::Reader& reactors : r.Objects("turretReactors")) ReadReactors(reactors, rig.turretModels);
+TurretRigSO TurretRigSO::FromJson(const OrderedJson& rigJson, std::string_view rigLabel, const OrderedJson& partsJson,
+                                  std::string_view partsLabel) {
+    TurretRigSO rig = ContentLoader::FromJson<TurretRigSO>(rigJson, rigLabel);
+    const TurretPartsFile parts = ContentLoader::FromJson<TurretPartsFile>(TurretMembers(partsJson), partsLabel);
+    rig.turretLocations = parts.turretLocations;
+    rig.turretModels = parts.turretModels;
+    rig.Settle(rigLabel, partsLabel);
     return rig;
 }
 
-TurretRigSO TurretRigSO::Load(const std::string& rigPath, const std::string& partsPath) {
-    const std::optional<nlohmann::json> rig = turret_content::ReadObject(rigPath);
-    const std::optional<nlohmann::json> parts = turret_content::ReadObject(partsPath);
-    static const nlohmann::json empty = nlohmann::json::object();
-    return FromJson(rig ? *rig : empty, rigPath, parts ? *parts : empty, partsPath);
+TurretRigSO TurretRigSO::Load(const std::filesystem::path& rigPath, const std::filesystem::path& partsPath) {
+    // A file that cannot be read says so and leaves its defaults; the other one still counts.
+    auto read = [](const std::filesystem::path& path) {
+        const std::string file = ContentLoader::Resolve(path).string();
+        std::string error;
+        std::optional<OrderedJson> json;
+        if (const std::optional<std::string> text = File::ReadAllText(file, &error)) json = JsonRecord::Parse(*text, &error);
+        if (json) return *json;
+        Debug::LogWarning(file + ": cannot be read as JSON (" + error + "); using the built-in defaults.");
+        return OrderedJson::object();
+    };
+    return FromJson(read(rigPath), ContentLoader::Resolve(rigPath).string(), read(partsPath), ContentLoader::Resolve(partsPath).string());
 }
 
 const TurretRigSO& TurretRigSO::Shared() {
-    static const TurretRigSO shared = Load(Content::Path("data/turret_rig.json"), Content::Path("data/car_parts.json"));
+    static const TurretRigSO shared = Load();
     return shared;
 }
 
@@ -386,8 +389,8 @@ TurretController* AddTurret(GameObject& carRoot, const TurretRigSO& rig, const T
     controller->guidedTypes = rig.guidedTypes;
     controller->reloadCooldown = rig.reloadCooldown;
     controller->sensorRadius = rig.sensorRadius;
-    controller->aimMask = turret_content::LayerMask(rig.aimLayers);
-    controller->environmentMask = turret_content::LayerMask(rig.environmentLayers);
+    controller->aimMask = TurretLayerMask(rig.aimLayers);
+    controller->environmentMask = TurretLayerMask(rig.environmentLayers);
     controller->configDatabase = &database;
 
     auto* placer = turret->AddComponent<TurretPlacer>();
@@ -415,7 +418,7 @@ TurretController* AddTurret(GameObject& carRoot, const TurretRigSO& rig, const T
     ring->sharedMaterial = RANGE_MATERIAL;
     ring->castShadows = false;
     auto* area = turret->AddComponent<TurretArea>();
-    area->alignMask = turret_content::LayerMask(rig.groundLayers);
+    area->alignMask = TurretLayerMask(rig.groundLayers);
     area->circle = &circle->transform();
     return controller;
 }

@@ -2,15 +2,14 @@
 
 #include <algorithm>
 #include <optional>
+#include <tuple>
 
-#include <nlohmann/json.hpp>
-
-#include "engine/core/Content.h"
+#include "engine/core/PrefabRegistry.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/TrailRenderer.h"
 #include "game/turret/TurretConfiguration.h"
-#include "game/turret/TurretContentReader.h"
+#include "game/turret/TurretLayers.h"
 #include "game/turret/TurretProjectilePoolable.h"
 #include "game/voxel/VoxelPieceTemplates.h"
 
@@ -76,32 +75,18 @@ constexpr EffectEntry EFFECTS[] = {
 
 // ---- projectile templates ----
 
-std::optional<TurretProjectileTemplate> ReadProjectile(const turret_content::Reader& r) {
+constexpr const char* MACHINE_GUN_BULLET = "MachineGunBullet";
+
+TurretProjectileTemplate BuiltInBullet() {
     TurretProjectileTemplate t;
-    t.name.clear();
-    r.String("name", t.name);
-    if (t.name.empty()) {
-        r.Warn("name", "is missing or empty", "leaving the template out");
-        return std::nullopt;
-    }
-    r.Float("speed", t.speed, 0.1f, 1000.0f);
-    r.Float("triggerRadius", t.triggerRadius, 0.01f, 10.0f);
-    r.Vec3("size", t.size, 0.01f, 10.0f);
-    r.Color("color", t.color);
-    r.Float("trailTime", t.trailTime, 0.0f, 10.0f);
-    r.Float("trailWidth", t.trailWidth, 0.0f, 10.0f);
-    for (auto [field, effect] : {std::pair{"envoHitEffect", &t.envoHitEffect}, std::pair{"vehicleHitEffect", &t.vehicleHitEffect}}) {
-        const std::string fallback = *effect;
-        r.String(field, *effect);
-        if (!TurretEffectRecipe(*effect)) {
-            r.Warn(field, "names no impact effect (\"" + *effect + "\")", "using \"" + fallback + "\"");
-            *effect = fallback;
-        }
-    }
-    r.Strings("environmentLayers", t.environmentLayers);
-    r.Strings("vehicleLayers", t.vehicleLayers);
+    t.name = MACHINE_GUN_BULLET;
     return t;
 }
+
+struct TurretProjectilesFile {
+    std::vector<TurretProjectileTemplate> projectiles;
+};
+ZEMBA_RECORD(TurretProjectilesFile, projectiles)
 
 }  // namespace
 
@@ -130,27 +115,42 @@ const PoolRecipe* TurretEffectRecipe(std::string_view name) {
     return nullptr;
 }
 
-std::vector<TurretProjectileTemplate> LoadTurretProjectileTemplates(const std::string& path) {
+std::vector<TurretProjectileTemplate> LoadTurretProjectileTemplates(const std::filesystem::path& path) {
+    const TurretProjectilesFile file = ContentLoader::Load<TurretProjectilesFile>(path);
+    const std::string source = ContentLoader::Resolve(path).string();
     std::vector<TurretProjectileTemplate> out;
-    const std::optional<nlohmann::json> json = turret_content::ReadObject(path);
-    if (!json) return out;
-    const turret_content::Reader root(*json, path);
-    for (const turret_content::Reader& entry : root.Objects("projectiles")) {
-        std::optional<TurretProjectileTemplate> t = ReadProjectile(entry);
-        if (!t) continue;
-        const bool repeated = std::any_of(out.begin(), out.end(), [&](const TurretProjectileTemplate& o) { return o.name == t->name; });
-        if (repeated) {
-            entry.Warn("name", "repeats \"" + t->name + "\"", "leaving this template out");
+    for (std::size_t i = 0; i < file.projectiles.size(); ++i) {
+        TurretProjectileTemplate t = file.projectiles[i];
+        const std::string field = "projectiles[" + std::to_string(i) + "]";
+        if (t.name.empty()) continue;  // the loader has said so
+        if (std::any_of(out.begin(), out.end(), [&](const TurretProjectileTemplate& o) { return o.name == t.name; })) {
+            ContentLoader::Warn(source, field + ".name", "repeats \"" + t.name + "\"", "left out");
             continue;
         }
-        out.push_back(std::move(*t));
+        const TurretProjectileTemplate defaults;
+        for (auto [member, effect, fallback] : {std::tuple{".envoHitEffect", &t.envoHitEffect, defaults.envoHitEffect},
+                                                std::tuple{".vehicleHitEffect", &t.vehicleHitEffect, defaults.vehicleHitEffect}})
+            if (!TurretEffectRecipe(*effect)) {
+                ContentLoader::Warn(source, field + member, "names no impact effect (\"" + *effect + "\")", "using \"" + fallback + "\"");
+                *effect = fallback;
+            }
+        out.push_back(std::move(t));
     }
     return out;
 }
 
 const std::vector<TurretProjectileTemplate>& TurretProjectileTemplates() {
-    static const std::vector<TurretProjectileTemplate> shared = LoadTurretProjectileTemplates(Content::Path("data/turret_projectiles.json"));
+    static const std::vector<TurretProjectileTemplate> shared = LoadTurretProjectileTemplates("data/turret_projectiles.json");
     return shared;
+}
+
+void RegisterTurretTemplates() {
+    static bool registered = false;
+    if (registered) return;
+    registered = true;
+    if (!FindTurretProjectileTemplate(MACHINE_GUN_BULLET)) PrefabRegistry::Register(TurretProjectilePrefab(BuiltInBullet()));
+    for (const TurretProjectileTemplate& t : TurretProjectileTemplates()) PrefabRegistry::Register(TurretProjectilePrefab(t));
+    for (const EffectEntry& e : EFFECTS) PrefabRegistry::Register(e.make());
 }
 
 const TurretProjectileTemplate* FindTurretProjectileTemplate(std::string_view name) {
@@ -161,14 +161,14 @@ const TurretProjectileTemplate* FindTurretProjectileTemplate(std::string_view na
 
 Prefab TurretProjectilePrefab(const TurretProjectileTemplate& t) {
     return Prefab{t.name, [t] {
-        const int layer = turret_content::LayerNamed("Projectile");
+        const int layer = TurretLayer("Projectile");
         GameObject* root = GameObject::Create(t.name);
         root->SetLayer(layer);
         auto* projectile = root->AddComponent<TurretProjectilePoolable>();
         projectile->speed = t.speed;
         projectile->triggerRadius = t.triggerRadius;
-        projectile->environmentMask = turret_content::LayerMask(t.environmentLayers);
-        projectile->vehicleMask = turret_content::LayerMask(t.vehicleLayers);
+        projectile->environmentMask = TurretLayerMask(t.environmentLayers);
+        projectile->vehicleMask = TurretLayerMask(t.vehicleLayers);
         projectile->envoHitEffectRecipe = TurretEffectRecipe(t.envoHitEffect);
         projectile->vehicleHitEffectRecipe = TurretEffectRecipe(t.vehicleHitEffect);
 
@@ -207,7 +207,7 @@ std::vector<const PoolRecipe*> TurretPoolRecipes(const TurretConfigurationDataba
             add(TurretEffectRecipe(t->envoHitEffect));
             add(TurretEffectRecipe(t->vehicleHitEffect));
         } else {
-            // The built-in bullet, whose effects are the defaults.
+            // A template of the code's own (the built-in bullet), whose effects are the defaults.
             const TurretProjectileTemplate builtIn;
             add(TurretEffectRecipe(builtIn.envoHitEffect));
             add(TurretEffectRecipe(builtIn.vehicleHitEffect));

@@ -1,10 +1,11 @@
 // The pooled templates of turret fire: one projectile template per turret type (named, authored in
 // content/data/turret_projectiles.json: speed, size, colour, trail and which impact effects it leaves)
 // and the impact effects they name ("BulletSparks", "BulletImpact", "ShellBlast"), each a particle burst
-// that returns itself to its pool when it has played. TurretPoolRecipes lists every recipe turret fire
-// requests, for an arena's PoolingManager.
+// that returns itself to its pool when it has played. All of them are in the template registry under
+// their names. TurretPoolRecipes lists every recipe turret fire requests, for an arena's PoolingManager.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,7 @@
 #include <glm/vec4.hpp>
 
 #include "engine/core/GameObject.h"
+#include "engine/storage/ContentLoader.h"
 #include "game/framework/Pooling.h"
 
 namespace zemba {
@@ -20,24 +22,33 @@ namespace zemba {
 struct TurretConfigurationDatabaseSO;
 
 struct TurretProjectileTemplate {
-    std::string name = "MachineGunBullet";  // the template's name, as configurations refer to it
-    float speed = 60.0f;                    // world units per second, > 0
-    float triggerRadius = 0.25f;            // world units, > 0
+    std::string name;                       // the template's name, as configurations refer to it
+    float speed = 60.0f;                    // world units per second
+    float triggerRadius = 0.25f;            // world units
     glm::vec3 size{0.1f, 0.1f, 0.35f};      // the body's box, world units
     glm::vec4 color{1.0f, 0.85f, 0.35f, 1.0f};
-    float trailTime = 0.15f;   // seconds a trail point lives, >= 0
-    float trailWidth = 0.08f;  // world units, >= 0
+    float trailTime = 0.15f;   // seconds a trail point lives
+    float trailWidth = 0.08f;  // world units
     std::string envoHitEffect = "BulletSparks";   // surfaces and expiry
     std::string vehicleHitEffect = "BulletImpact";  // car hits
     std::vector<std::string> environmentLayers{"Default", "Environment"};  // what stops it
     std::vector<std::string> vehicleLayers{"Car", "VoxelBox"};             // what it can hit
 };
+ZEMBA_RECORD(TurretProjectileTemplate, (name, Check::Name().NotEmpty().Required()), (speed, Check::Between(0.1, 1000)),
+             (triggerRadius, Check::Between(0.01, 10)), (size, Check::Between(0.01, 10)), (color, Check::Fraction()),
+             (trailTime, Check::Between(0, 10)), (trailWidth, Check::Between(0, 10)), (envoHitEffect, Check::Name()),
+             (vehicleHitEffect, Check::Name()), (environmentLayers, Check::Name()), (vehicleLayers, Check::Name()))
 
-// The projectile templates: content/data/turret_projectiles.json, loaded on first use. A template the
-// file lacks or spoils is logged; a missing file leaves the built-in machine-gun bullet alone.
+// The projectile templates: content/data/turret_projectiles.json ({"projectiles": [...]}), loaded on
+// first use. Each bad value is one line naming the file and the field and keeps its default; a template
+// without a name or repeating one is left out, and an effect name no effect has falls back to the
+// default effect.
 const std::vector<TurretProjectileTemplate>& TurretProjectileTemplates();
 const TurretProjectileTemplate* FindTurretProjectileTemplate(std::string_view name);
-std::vector<TurretProjectileTemplate> LoadTurretProjectileTemplates(const std::string& path);
+std::vector<TurretProjectileTemplate> LoadTurretProjectileTemplates(const std::filesystem::path& path);
+// Registers every projectile template and impact effect by its name (once; later calls do nothing),
+// so content can name them; "MachineGunBullet" is always among them, built in when the file lacks it.
+void RegisterTurretTemplates();
 
 // A projectile of that template: a TurretProjectilePoolable on the "Projectile" layer with its body and
 // trail.

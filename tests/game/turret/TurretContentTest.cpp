@@ -165,7 +165,7 @@ struct BadConfiguration {
 TEST(TurretConfigurationLoader, ABadFieldIsNamedOnceAndKeepsItsDefault) {
     const TurretParams defaults;
     const Json good = {{"type", "Sniper"},
-                       {"projectileRecipe", {{"template", "MachineGunBullet"}, {"startingPoolSize", 4}}},
+                       {"projectileRecipe", {{"poolablePrefab", "MachineGunBullet"}, {"startingPoolSize", 4}}},
                        {"parameters", {{"clipSize", 3}, {"fireRate", 1.0}, {"accuracy", 0.9}}},
                        {"upgradeLevels", Json::array({{{"upgradeCost", 10}, {"damage", 20}}})}};
     auto with = [&](const char* section, const char* field, Json value) {
@@ -179,7 +179,8 @@ TEST(TurretConfigurationLoader, ABadFieldIsNamedOnceAndKeepsItsDefault) {
         {"negative interval", with("parameters", "fireRate", -1), "configurations[0].parameters.fireRate", {3, defaults.fireRate, 0.9f}},
         {"accuracy above 1", with("parameters", "accuracy", 1.5), "configurations[0].parameters.accuracy", {3, 1.0f, defaults.accuracy}},
         {"accuracy as text", with("parameters", "accuracy", "high"), "configurations[0].parameters.accuracy", {3, 1.0f, defaults.accuracy}},
-        {"unknown projectile", with("projectileRecipe", "template", "Laser"), "configurations[0].projectileRecipe.template", {3, 1.0f, 0.9f}},
+        {"unknown projectile", with("projectileRecipe", "poolablePrefab", "Laser"), "configurations[0].projectileRecipe", {3, 1.0f, 0.9f}},
+        {"negative pool", with("projectileRecipe", "startingPoolSize", -2), "configurations[0].projectileRecipe", {3, 1.0f, 0.9f}},
     };
     for (const BadConfiguration& c : cases) {
         QuietLog log;
@@ -193,7 +194,7 @@ TEST(TurretConfigurationLoader, ABadFieldIsNamedOnceAndKeepsItsDefault) {
         EXPECT_EQ(sniper->parameters.clipSize, c.expectParams.clipSize) << c.name;
         EXPECT_EQ(sniper->parameters.fireRate, c.expectParams.fireRate) << c.name;
         EXPECT_EQ(sniper->parameters.accuracy, c.expectParams.accuracy) << c.name;
-        EXPECT_FALSE(sniper->projectileRecipe.poolablePrefab.name.empty()) << c.name;
+        EXPECT_EQ(sniper->projectileRecipe.poolablePrefab.name, "MachineGunBullet") << c.name;
         EXPECT_TRUE(static_cast<bool>(sniper->projectileRecipe.poolablePrefab)) << c.name;
     }
 }
@@ -230,7 +231,8 @@ TEST(TurretProjectileLoader, ABadTemplateFieldIsNamedAndAnUnknownEffectFallsBack
     QuietLog log;
     const Json file = {{"projectiles", Json::array({{{"name", "Slow"}, {"speed", -5}, {"envoHitEffect", "Fireworks"}},
                                                     {{"speed", 10}},
-                                                    {{"name", "Slow"}}})}};
+                                                    {{"name", "Slow"}},
+                                                    {{"name", "../Slow"}}})}};
     const std::string path = ::testing::TempDir() + "turret_projectiles_bad.json";
     {
         std::FILE* f = std::fopen(path.c_str(), "w");
@@ -245,33 +247,41 @@ TEST(TurretProjectileLoader, ABadTemplateFieldIsNamedAndAnUnknownEffectFallsBack
     EXPECT_EQ(templates[0].speed, defaults.speed);
     EXPECT_EQ(templates[0].envoHitEffect, defaults.envoHitEffect);
     const std::string all = log.All();
-    for (const char* said : {"projectiles[0].speed", "projectiles[0].envoHitEffect", "projectiles[1].name", "projectiles[2].name"})
+    for (const char* said : {"projectiles[0].speed", "projectiles[0].envoHitEffect", "projectiles[1].name", "projectiles[2].name",
+                             "projectiles[3].name"})
         EXPECT_NE(all.find(said), std::string::npos) << said << " in:\n" << all;
-    EXPECT_EQ(log.Warnings(), 4u) << all;
+    EXPECT_EQ(log.Warnings(), 5u) << all;
 }
 
 TEST(TurretRigLoader, BadMountsAndModelsAreNamedAndLeftOut) {
     QuietLog log;
     const Json rig = {{"sensorRadius", 0}, {"guidedTypes", {"Bazooka", "Laser"}},
                       {"turretReactors", Json::array({{{"type", "Sniper"}, {"barrelSpin", 90}}})}};
-    const Json parts = {{"turretLocations", Json::array({{{"type", "ChassisA"}, {"position", {0, 1, 0}}},
+    // The manifest's other members are the car parts' own: no line about them.
+    const Json parts = {{"chassisPairs", Json::array()},
+                        {"turretLocations", Json::array({{{"type", "ChassisA"}, {"position", {0, 1, 0}}},
                                                          {{"type", "ChassisZ"}},
+                                                         {{"position", {0, 3, 0}}},
                                                          {{"type", "ChassisA"}, {"position", {0, 2, 0}}}})},
-                        {"turretModels", Json::array({{{"type", "Minigun"}, {"muzzles", "here"}}})}};
+                        {"turretModels", Json::array({{{"type", "Minigun"}, {"muzzles", "here"}, {"base", "../../secrets"}}})}};
     const TurretRigSO r = TurretRigSO::FromJson(rig, "rig.json", parts, "parts.json");
     const TurretRigSO defaults;
     EXPECT_EQ(r.sensorRadius, defaults.sensorRadius);
     EXPECT_EQ(r.guidedTypes, std::vector<TurretType>{TurretType::Bazooka});
     ASSERT_EQ(r.turretLocations.size(), 1u);
     EXPECT_EQ(r.turretLocations[0].position.y, 1.0f);
-    ASSERT_NE(r.Model(TurretType::Minigun), nullptr);
-    EXPECT_EQ(r.Model(TurretType::Minigun)->muzzles, TurretModel{}.muzzles);
+    const TurretModel* minigun = r.Model(TurretType::Minigun);
+    ASSERT_NE(minigun, nullptr);
+    EXPECT_EQ(minigun->muzzles, TurretModel{}.muzzles);
+    EXPECT_TRUE(minigun->base.empty()) << "a cloud name that leads out of content is dropped";
     ASSERT_NE(r.Model(TurretType::Sniper), nullptr) << "reactors of a type the manifest lacks make it a model";
     EXPECT_EQ(r.Model(TurretType::Sniper)->barrelSpin, 90.0f);
     const std::string all = log.All();
-    for (const char* said : {"rig.json: field 'sensorRadius'", "rig.json: field 'guidedTypes'", "parts.json: field 'turretLocations[1].type'",
-                             "parts.json: field 'turretLocations[2].type'", "parts.json: field 'turretModels[0].muzzles'"})
+    for (const char* said : {"rig.json: field 'sensorRadius'", "rig.json: field 'guidedTypes[1]'", "parts.json: field 'turretLocations[1].type'",
+                             "parts.json: field 'turretLocations[2].type' is missing", "parts.json: field 'turretLocations[3].type' repeats",
+                             "parts.json: field 'turretModels[0].muzzles'", "parts.json: field 'turretModels.Minigun.base'"})
         EXPECT_NE(all.find(said), std::string::npos) << said << " in:\n" << all;
+    EXPECT_EQ(all.find("chassisPairs"), std::string::npos) << all;
     EXPECT_FALSE(CheckMountPoints(r, "Bad rig"));
 }
 
