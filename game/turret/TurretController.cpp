@@ -183,8 +183,15 @@ void TurretController::Fire(VehicleUnit& target) {
     const bool homing = guided && Random::value() < params.accuracy;
 
     TurretProjectilePoolable* projectile = nullptr;
-    if (PoolingManager* pools = PoolingManager::instance())
+    PoolingManager* pools = PoolingManager::instance();
+    if (pools && pools->GetPool(configuration->projectileRecipe)) {
         projectile = pools->Request<TurretProjectilePoolable>(configuration->projectileRecipe);
+    } else if (!reportedNoPool) {
+        // The scene's pools are authored: say it once, and keep the turret's rhythm without shots.
+        reportedNoPool = true;
+        Debug::LogError("TurretController on '" + gameObject().name() + "': the scene has no pool of '" +
+                        configuration->projectileRecipe.poolablePrefab.name + "'; its shots are not fired.");
+    }
     if (projectile) {
         const TurretPoser& poser = *activePoser.Get();
         const Transform& muzzle = poser.muzzle ? *poser.muzzle.Get() : poser.transform();

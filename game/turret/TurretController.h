@@ -91,6 +91,7 @@ private:
 
     Ref<VehicleUnit> ownVehicle;
     Ref<GameManager> levelEndSource;  // the manager whose level-ended event we listen to
+    bool reportedNoPool = false;
     std::vector<VehicleUnit*> candidates;  // scratch of the last search, emptied by the next
     std::vector<float> candidateDistances;  // theirs, squared, from cachedPos
     // The car of each entry of sensorCache (none for the own car, the dead and bodies without one).

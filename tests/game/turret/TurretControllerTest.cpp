@@ -445,6 +445,26 @@ TEST(TurretSetUp, ATypeOutsideTheEnumerationOrWithoutAConfigurationGetsTheMachin
     }
 }
 
+TEST(TurretSetUp, ASceneWithoutItsProjectilePoolSaysSoOnceAndTheTurretKeepsItsRhythm) {
+    TurretTestWorld w;
+    TurretConfigurationDatabaseSO elsewhere = w.database;  // recipes the scene's pools do not list
+    TestTarget shooter = w.MakeCar({0, 0, 0});
+    {
+        CreationBatch batch;
+        shooter.turret = AddTurret(*shooter.root, w.rig, elsewhere, "TestCar");
+    }
+    shooter.turret->Initialize(ChassisType::ChassisA, TurretType::MachineGun, 10.0f);
+    w.MakeCar({0, 1, 12}, 1e9f);
+    Recorder r(*shooter.turret);
+    Debug::SetEchoToStderr(false);
+    Debug::Clear();
+    w.Seconds(2.0f);
+    Debug::SetEchoToStderr(true);
+    EXPECT_EQ(Debug::Count(LogType::Error), 1u);
+    EXPECT_TRUE(r.shots.empty());
+    EXPECT_FALSE(r.reloads.empty()) << "the clip still empties and reloads";
+}
+
 TEST(TurretSetUp, ATemplateWhoseRigLacksAChassisMountIsRefusedNamingTheChassis) {
     TurretTestWorld w;
     std::erase_if(w.rig.turretLocations, [](const TurretMountPoint& m) { return m.type == ChassisType::E_ChassisG; });
