@@ -14,7 +14,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/jobs/NativeArray.h"
-#include "engine/jobs/NativeList.h"
 #include "engine/math/Math.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Mesh.h"
@@ -113,15 +112,21 @@ const std::vector<PartMesh>& CloudMeshes(const std::string& cloudName) {
     if (!cloud) return entry->second;
     NativeArray<glm::vec4> positions(cloud->VoxelCount());
     std::copy(cloud->localPositions.begin(), cloud->localPositions.end(), positions.begin());
+    NativeArray<bool> alive(cloud->VoxelCount());
+    std::fill(alive.begin(), alive.end(), true);
     for (const VoxelCloudSO::SubCloud& group : cloud->subClouds) {
         const int count = static_cast<int>(group.indices.size());
         if (count == 0) continue;
-        NativeList<std::int32_t> voxels(count);
-        for (const std::int32_t i : group.indices) voxels.Add(i);
+        NativeArray<std::int32_t> voxels(count);
+        std::copy(group.indices.begin(), group.indices.end(), voxels.begin());
+        NativeArray<int> aliveCounts(ChunkCount(count));
+        AliveCountJob{alive.AsReadOnly(), voxels.AsReadOnly(), aliveCounts.AsSlice()}.Execute();
         NativeArray<VoxelVertexData> vertices(count * VERTICES_PER_VOXEL);
         NativeArray<std::int32_t> indices(count * INDICES_PER_VOXEL);
-        VoxelMeshBuildJob job{vertices.AsSlice(), indices.AsSlice(), positions.AsReadOnly(), voxels.AsDeferredJobArray()};
-        for (int slot = 0; slot < count; ++slot) job.Execute(slot);
+        VoxelMeshBuildJob build{vertices.AsSlice(), positions.AsReadOnly(), alive.AsReadOnly(), voxels.AsReadOnly(),
+                                aliveCounts.AsReadOnly()};
+        for (int chunk = 0; chunk < ChunkCount(count); ++chunk) build.Execute(chunk);
+        VoxelMeshBuildJob::WriteCubeIndices(indices.AsSlice());
         auto mesh = std::make_shared<Mesh>();
         mesh->name = cloudName + " " + group.material;
         mesh->SetVertexBufferParams(vertices.Length(), VoxelMeshBuilder::VERTEX_LAYOUT);
@@ -138,10 +143,12 @@ const std::vector<PartMesh>& CloudMeshes(const std::string& cloudName) {
         mesh->MarkModified();
         entry->second.push_back({std::move(mesh), group.material});
         voxels.Dispose();
+        aliveCounts.Dispose();
         vertices.Dispose();
         indices.Dispose();
     }
     positions.Dispose();
+    alive.Dispose();
     return entry->second;
 }
 

@@ -1,7 +1,7 @@
-#include "game/vehicle/CarInitializer.h"
+#include "game/car/CarInitializer.h"
 
 #include "engine/core/GameObject.h"
-#include "game/vehicle/BodyPaint.h"
+#include "game/car/BodyPaint.h"
 #include "game/vehicle/CollisionDamageReceiver.h"
 #include "game/vehicle/VehicleController.h"
 #include "game/vehicle/VehicleTuning.h"

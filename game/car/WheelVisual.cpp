@@ -1,4 +1,4 @@
-#include "game/vehicle/WheelVisual.h"
+#include "game/car/WheelVisual.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/physics/WheelCollider.h"

@@ -1,4 +1,4 @@
-#include "game/vehicle/CarAssembly.h"
+#include "game/car/CarAssembly.h"
 
 #include <string>
 #include <utility>
@@ -12,8 +12,9 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/car/BodyPaint.h"
+#include "game/car/WheelVisual.h"
 #include "game/vehicle/AIVehicleDriver.h"
-#include "game/vehicle/BodyPaint.h"
 #include "game/vehicle/CollisionDamageGenerator.h"
 #include "game/vehicle/CollisionDamageReceiver.h"
 #include "game/vehicle/CollisionForceAdder.h"
@@ -21,7 +22,6 @@
 #include "game/vehicle/PlayerVehicleHaptics.h"
 #include "game/vehicle/VehicleController.h"
 #include "game/vehicle/VehicleUnit.h"
-#include "game/vehicle/WheelVisual.h"
 #include "game/voxel/VoxelColliderGenerator.h"
 #include "game/voxel/VoxelExplosionDamageReceiver.h"
 #include "game/voxel/VoxelMeshBuilder.h"

@@ -1,4 +1,4 @@
-#include "game/vehicle/BodyPaint.h"
+#include "game/car/BodyPaint.h"
 
 #include <vector>
 

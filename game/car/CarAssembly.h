@@ -1,7 +1,7 @@
 // Car assembly: the one place where a car is put together. A blueprint (the parts the template has,
 // its tuning, which driver) becomes a template, a Prefab that builds the car's tree with every
 // component wired once; each clone is then made a particular car by its CarInitializer before its
-// first frame (game/vehicle/CarInitializer.h). The sandbox, the test fixtures, the benchmarks and the
+// first frame (game/car/CarInitializer.h). The sandbox, the test fixtures, the benchmarks and the
 // arenas all build their cars here.
 //
 // A car's tree: the root (rigid body, damage receiver, hit points, ramming damage, push-back, the
@@ -22,7 +22,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
-#include "game/vehicle/CarInitializer.h"
+#include "game/car/CarInitializer.h"
 #include "game/vehicle/VehicleTuning.h"
 
 namespace zemba {
