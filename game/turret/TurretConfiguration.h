@@ -12,6 +12,7 @@
 #include "engine/storage/ContentLoader.h"
 #include "game/framework/Pooling.h"
 #include "game/vehicle/CarParts.h"
+#include "game/vehicle/CarPartsContent.h"
 
 namespace zemba {
 

@@ -19,6 +19,7 @@
 
 #include "engine/storage/ContentLoader.h"
 #include "game/vehicle/CarParts.h"
+#include "game/vehicle/CarPartsContent.h"
 
 namespace zemba {
 

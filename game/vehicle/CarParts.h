@@ -5,10 +5,7 @@
 
 #include <array>
 #include <optional>
-#include <string>
 #include <string_view>
-
-#include <nlohmann/json_fwd.hpp>
 
 namespace zemba {
 
@@ -74,12 +71,5 @@ constexpr std::optional<E> PartTypeFromName(std::string_view name) {
 
 // The chassis a player can own in the garage; the others drive for the opponents only.
 constexpr bool IsPlayerChassis(ChassisType type) { return IsPartType(type) && static_cast<int>(type) <= 4; }
-
-// Content files name part types by their names ("E_ChassisB", "MachineGun"), as the content loader
-// reads them: false, with the problem, for anything else (save files keep their integer values).
-bool ZembaReadContent(const nlohmann::ordered_json& json, ChassisType& value, std::string& problem);
-bool ZembaReadContent(const nlohmann::ordered_json& json, BumperType& value, std::string& problem);
-bool ZembaReadContent(const nlohmann::ordered_json& json, TireType& value, std::string& problem);
-bool ZembaReadContent(const nlohmann::ordered_json& json, TurretType& value, std::string& problem);
 
 }  // namespace zemba
