@@ -1,7 +1,6 @@
 #include "game/turret/TurretTemplates.h"
 
 #include <algorithm>
-#include <optional>
 #include <tuple>
 
 #include "engine/core/PrefabRegistry.h"
