@@ -55,9 +55,15 @@ void ParticleSystem::ForEachSystem(bool withChildren, F&& f) {
         f(*this);
         return;
     }
-    std::vector<ParticleSystem*> systems;
-    GetComponentsInChildren(systems, true);
-    for (ParticleSystem* s : systems) f(*s);
+    // Walked in place, inactive objects included: pooled effects play and stop every time they are
+    // handed out, so this must not allocate.
+    auto visit = [&f](auto& self, const GameObject& object) -> void {
+        for (const auto& c : object.AllComponents())
+            if (auto* s = dynamic_cast<ParticleSystem*>(c.get())) f(*s);
+        const Transform& t = object.transform();
+        for (int i = 0; i < t.childCount(); ++i) self(self, t.GetChild(i)->gameObject());
+    };
+    visit(visit, gameObject());
 }
 
 void ParticleSystem::Play(bool withChildren) {

@@ -71,7 +71,7 @@ Prefab DamageCounterPrefab() {
     return Prefab{"DamageCounter", [] {
         GameObject* root = GameObject::Create("DamageCounter");
         RectTransform& rect = RectTransform::Require(*root);
-        rect.SetSizeDelta({360, 110});
+        rect.SetSizeDelta({600, 120});  // "DESTROYED!" on one line
         auto* counter = root->AddComponent<DamageCounterPoolable>();
         RichTextLabel* text = Label("Text", root->transform(), RectLayout::Stretch(), "", 64);
         text->enableVertexGradient = true;
@@ -133,9 +133,9 @@ EnginePowerDisplayer* BuildEnginePowerDisplayer(Transform& hudCanvas, const Rect
     Image* needle = Panel("Needle", root, {{0.5f, 0}, {0.5f, 0}, {8, 112}, centre, {0.5f, 0.06f}}, GOLD);
     RectTransform::Require(needle->gameObject()).SetLocalAngle(EnginePowerDisplayer::REST_ANGLE);
     Panel("Hub", root, {{0.5f, 0}, {0.5f, 0}, {26, 26}, centre}, WHITE, "circle");
-    RichTextLabel* speed = Label("Speed", root, {{0.5f, 0}, {0.5f, 0}, {150, 56}, {-12, 26}}, "0", 50);
+    RichTextLabel* speed = Label("Speed", root, {{0.5f, 0}, {0.5f, 0}, {150, 56}, {-22, 30}}, "0", 50);
     speed->alignment = TextAnchor::MiddleRight;
-    RichTextLabel* unit = Label("Unit", root, {{0.5f, 0}, {0.5f, 0}, {80, 40}, {106, 22}}, "km/h", 24, WithAlpha(WHITE, 0.8f));
+    RichTextLabel* unit = Label("Unit", root, {{0.5f, 0}, {0.5f, 0}, {70, 40}, {92, 24}}, "km/h", 24, WithAlpha(WHITE, 0.8f));
     unit->alignment = TextAnchor::MiddleLeft;
     auto* display = gauge->AddComponent<EnginePowerDisplayer>();
     display->needleRect = &RectTransform::Require(needle->gameObject());

@@ -11,11 +11,18 @@
 
 #include <glm/geometric.hpp>
 
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Log.h"
+#include "engine/physics/Collider.h"
 #include "engine/random/Random.h"
+#include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Shader.h"
 #include "engine/ui/CanvasGroup.h"
+#include "game/voxel/VoxelCloudLoader.h"
+#include "game/voxel/VoxelColliderGenerator.h"
 #include "tests/game/battle/BattleTestScene.h"
 
 namespace zemba {
@@ -73,6 +80,42 @@ TEST(MeteorAim, TheAimChanceIsComparedWithTheDrawScaledBy099) {
         {1.0f, 0.5f, false},
     };
     for (const Case& c : cases) EXPECT_EQ(MeteorManager::AimsAtPlayer(c.draw, c.chance), c.atPlayer) << c.draw << " " << c.chance;
+}
+
+// The template: a circle whose material reads "_CircleLength", a rock drawn from the meteor cloud and
+// nothing a car could run into.
+TEST(MeteorTemplate, IsNamedMeteorAndCarriesItsCircleRockAndEffects) {
+    World world;
+    Debug::Clear();
+    const Prefab prefab = MeteorPrefab();
+    EXPECT_EQ(prefab.name, "Meteor");
+    GameObject* root = Instantiate(prefab);
+    auto* meteor = root->GetComponent<MeteorPoolable>();
+    ASSERT_NE(meteor, nullptr);
+    EXPECT_EQ(meteor->carMask, 1u << VoxelColliderGenerator::BOX_LAYER) << "the cars' voxel boxes";
+    EXPECT_GT(meteor->damageRange, 0.0f);
+    ASSERT_NE(meteor->circleRenderer, nullptr);
+    const Material* circle = Material::Find(meteor->circleRenderer->sharedMaterial);
+    ASSERT_NE(circle, nullptr);
+    ASSERT_NE(circle->shader(), nullptr);
+    EXPECT_NE(circle->shader()->FindProperty(Shader::PropertyToID("_CircleLength")), nullptr);
+    EXPECT_TRUE(circle->isTransparent());
+    EXPECT_FLOAT_EQ(meteor->circleRenderer->transform().lossyScale().x, 2.0f * meteor->damageRange) << "as wide as the blast";
+    std::vector<MeshRenderer*> rock;
+    meteor->meteorTransform->gameObject().GetComponentsInChildren(rock, true);
+    const auto cloud = VoxelCloudLoader::LoadContent("props/meteor");
+    ASSERT_NE(cloud, nullptr);
+    int indices = 0;
+    for (const MeshRenderer* r : rock) indices += r->sharedMesh()->indexCount();
+    EXPECT_EQ(indices, 36 * cloud->VoxelCount()) << "every voxel of the rock is drawn";
+    std::vector<Collider*> colliders;
+    root->GetComponentsInChildren(colliders, true);
+    EXPECT_TRUE(colliders.empty());
+    ASSERT_NE(meteor->fallSound, nullptr);
+    ASSERT_NE(meteor->blastSound, nullptr);
+    EXPECT_EQ(meteor->fallSound->clip->name, "meteor_fall");
+    EXPECT_EQ(meteor->blastSound->clip->name, "meteor_blast");
+    EXPECT_EQ(Debug::Count(LogType::Error), 0u);
 }
 
 class MeteorShower : public ::testing::Test {
