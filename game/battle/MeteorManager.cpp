@@ -63,8 +63,7 @@ bool MeteorManager::TryBegin() {
     VehicleUnit* opponentUnit = registry->GetRandomVehicleExcluding(playerUnit);
     opponent = opponentUnit ? opponentUnit->rb : nullptr;
 
-    if (!meteorRecipe && !recipeReported) {
-        recipeReported = true;
+    if (!meteorRecipe) {
         Debug::LogError("MeteorManager '" + gameObject().name() + "': no meteor recipe; the shower falls no meteors.");
     }
 

@@ -86,7 +86,6 @@ private:
     glm::vec4 baseShadeColor{1.0f};
     TweenHandle shadeTween;
     Ref<GameManager> subscribedGame;
-    bool recipeReported = false;
 };
 
 }  // namespace zemba

@@ -1,7 +1,7 @@
 // The battle tests' small world: light cars (a body without gravity or colliders that keeps the
 // velocity it is given, hit points, a damage receiver, the player's driver on the player's car), a
-// camera, and the duel's managers: a started level, the registry, the pools, the ambiance, the meteor
-// shower and the HUD.
+// camera, and the duel's managers: the game manager (each test starts the level), the registry, the
+// meteor pool, the ambiance, and the meteor shower with its banner on a HUD canvas.
 #pragma once
 
 #include <string>
@@ -87,17 +87,16 @@ struct Duel {
     MeteorManager* meteors = nullptr;
     GameObject* canvas = nullptr;
 
-    explicit Duel(const PoolRecipe& meteorRecipe = MeteorRecipe(), std::vector<const PoolRecipe*> moreRecipes = {}) {
+    Duel() {
         MakeCamera();
         CreationBatch batch;
         game = GameObject::Create("GameManager")->AddComponent<GameManager>();
         registry = GameObject::Create("Battle")->AddComponent<BattleElementsManager>();
         ambiance = GameObject::Create("Ambiance")->AddComponent<AmbianceManager>();
         pools = GameObject::Create("Pools")->AddComponent<PoolingManager>();
-        pools->poolRecipes = {&meteorRecipe};
-        for (const PoolRecipe* r : moreRecipes) pools->poolRecipes.push_back(r);
+        pools->poolRecipes = {&MeteorRecipe()};
         canvas = BuildHudCanvas();
-        meteors = BuildMeteorManager(canvas->transform(), meteorRecipe);
+        meteors = BuildMeteorManager(canvas->transform());
     }
 
     void Step(int frames = 1) { world.RunFrames(frames, DT); }
