@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/voxel/AllocationCounter.h"
+#include "support/CountingAllocator.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
@@ -95,10 +95,10 @@ void BM_DebrisBurst(benchmark::State& state) {
     }
     std::uint64_t allocations = 0;
     for (auto _ : state) {
-        const std::uint64_t before = bench::AllocationCount();
+        const std::uint64_t before = CountingAllocator::Allocations();
         scene.Hit();
         scene.w.Step();
-        allocations += bench::AllocationCount() - before;
+        allocations += CountingAllocator::Allocations() - before;
         state.PauseTiming();
         scene.Reset();
         state.ResumeTiming();

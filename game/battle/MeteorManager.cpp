@@ -8,7 +8,7 @@
 #include "engine/math/Math.h"
 #include "engine/random/Random.h"
 #include "engine/ui/CanvasGroup.h"
-#include "game/battle/BattleElementsManager.h"
+#include "game/vehicle/BattleElementsManager.h"
 #include "game/battle/MeteorPoolable.h"
 #include "game/framework/GameManager.h"
 #include "game/framework/Pooling.h"

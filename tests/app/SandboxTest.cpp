@@ -6,7 +6,7 @@
 #include <glm/geometric.hpp>
 
 #include "app/GameScenes.h"
-#include "app/SandboxScene.h"
+#include "game/devscenes/SandboxScene.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"

@@ -1,7 +1,7 @@
 // Once its pools are warm, a duel takes no heap memory per frame: meteor waves, warnings, falls and
 // blasts through the cars' explosion receivers, damage numbers popping and fading, the health bar
 // following the player's car, the speed gauge and the foe counter. Blocks are counted by
-// tests/CountingAllocator, so this is a binary of its own.
+// the counting allocator, so this is a binary of its own.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -10,7 +10,7 @@
 #include "engine/core/Application.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
-#include "game/battle/BattleElementsManager.h"
+#include "game/vehicle/BattleElementsManager.h"
 #include "game/battle/BattleHud.h"
 #include "game/battle/DamageDisplayer.h"
 #include "game/battle/EnginePowerDisplayer.h"
@@ -27,13 +27,8 @@
 #include "game/vehicle/PlayerVehicleDriver.h"
 #include "game/vehicle/VehicleController.h"
 #include "game/vehicle/VehicleUnit.h"
-#include "game/voxel/VoxelCloudLoader.h"
-#include "game/voxel/VoxelColliderGenerator.h"
-#include "game/voxel/VoxelExplosionDamageReceiver.h"
-#include "game/voxel/VoxelStateManipulator.h"
-#include "game/voxel/VoxelStructure.h"
-#include "support/PhysicsTestWorld.h"
-#include "tests/CountingAllocator.h"
+#include "support/CountingAllocator.h"
+#include "tests/game/battle/BattleTestScene.h"
 
 namespace zemba {
 namespace {
@@ -64,12 +59,12 @@ struct Duel {
             hud = BuildBattleHud(labels);
             shower = BuildMeteorManager(hud.canvas->transform(), meteors);
         }
-        player = Car(PLAYER_CENTRE, true);
-        opponent = Car(OPPONENT_CENTRE, false);
+        player = SpawnCar(PLAYER_CENTRE, true);
+        opponent = SpawnCar(OPPONENT_CENTRE, false);
         w.Step();  // the cars register
-        hud.health->Initialize(player.unit);
-        hud.speedGauge->Initialize(player.controller);
-        hud.foeCounter->RegisterFoe(opponent.unit);
+        hud.health->Initialize(player.unit.Get());
+        hud.speedGauge->Initialize(player.controller.Get());
+        hud.foeCounter->RegisterFoe(opponent.unit.Get());
         MeteorConfig config;
         config.countRandomization = {1, 3};
         config.spawnDelayRandomization = {1.0f, 1.5f};
@@ -82,28 +77,14 @@ struct Duel {
         shower->BeginMeteorShower();
     }
 
-    // On its circle, facing along it.
-    TestCar Car(glm::vec3 centre, bool isPlayer) {
-        TestCar car = w.SpawnCar(centre.x - RADIUS, centre.z, 180.0f);
-        car.unit->Initialize(1e7f);  // nobody is destroyed in this run
-        GameObject* body = GameObject::Create("Voxel Body", &car.root->transform());
-        VoxelStructure* structure = nullptr;
-        {
-            CreationBatch batch;
-            structure = body->AddComponent<VoxelStructure>();
-            body->AddComponent<VoxelStateManipulator>();
-            auto* boxes = body->AddComponent<VoxelColliderGenerator>();
-            boxes->horizontalDivisions = 5;
-            boxes->verticalDivisions = 9;
-            boxes->boundsCoverage = {2.6f, 4.8f};
-            car.root->AddComponent<VoxelExplosionDamageReceiver>();
-            if (isPlayer) {
-                // The registry knows the player's car by its driver; this run steers both cars itself.
-                car.root->AddComponent<PlayerVehicleDriver>()->SetEnabled(false);
-                car.root->AddComponent<PlayerDamageDisplayer>();
-            }
+    // On its circle, facing along it; nobody is destroyed in this run.
+    Car SpawnCar(glm::vec3 centre, bool isPlayer) {
+        Car car = test::SpawnBlastCar(w, {centre.x - RADIUS, 0.0f, centre.z}, 180.0f, 1e7f);
+        if (isPlayer) {
+            // The registry knows the player's car by its driver; this run steers both cars itself.
+            car.root->AddComponent<PlayerVehicleDriver>()->SetEnabled(false);
+            car.root->AddComponent<PlayerDamageDisplayer>();
         }
-        structure->Initialize(std::vector{VoxelCloudLoader::LoadContent("chassis_brawler"), VoxelCloudLoader::LoadContent("bumper_plow")});
         return car;
     }
 
@@ -127,7 +108,7 @@ struct Duel {
     PoolRecipe labels{"damage label", 16, DamageCounterPrefab()};
     BattleHud hud;
     MeteorManager* shower = nullptr;
-    TestCar player, opponent;
+    Car player, opponent;
     int frame = 0;
 };
 
@@ -136,10 +117,10 @@ TEST(BattleAllocation, AWarmDuelWithMeteorsAndTheHudAllocatesNothingPerFrame) {
     for (int i = 0; i < 500; ++i) duel.Frame();  // ten seconds: buffers, contacts and tween slots fill up
     const float playerHealth = duel.player.unit->currentHP;
     const float opponentHealth = duel.opponent.unit->currentHP;
-    const long blocks = test::CountAllocations([&] {
+    const std::uint64_t blocks = CountingAllocator::During([&] {
         for (int i = 0; i < 500; ++i) duel.Frame();
     });
-    EXPECT_EQ(blocks, 0);
+    EXPECT_EQ(blocks, 0u);
     // The run did what it says: meteors fell and burst on the cars, numbers showed, the gauge moved.
     EXPECT_TRUE(duel.shower->isDueling);
     EXPECT_LT(duel.opponent.unit->currentHP, opponentHealth) << "blasts reached the opponent";

@@ -1,7 +1,8 @@
 // The battle tests' small world: light cars (a body without gravity or colliders that keeps the
 // velocity it is given, hit points, a damage receiver, the player's driver on the player's car), a
 // camera, and the duel's managers: the game manager (each test starts the level), the registry, the
-// meteor pool, the ambiance, and the meteor shower with its banner on a HUD canvas.
+// meteor pool, the ambiance, and the meteor shower with its banner on a HUD canvas. And the test car
+// with a voxel body that blasts reach, for the tests that run the physics.
 #pragma once
 
 #include <string>
@@ -13,20 +14,26 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/math/Math.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
-#include "game/battle/BattleElementsManager.h"
+#include "game/vehicle/BattleElementsManager.h"
 #include "game/battle/BattleHud.h"
 #include "game/battle/MeteorManager.h"
 #include "game/battle/MeteorPoolable.h"
 #include "game/battle/MeteorTemplate.h"
+#include "game/car/CarAssembly.h"
 #include "game/framework/CameraManager.h"
 #include "game/framework/GameManager.h"
 #include "game/framework/Pooling.h"
 #include "game/rendering/AmbianceManager.h"
+#include "game/vehicle/BattleElementsManager.h"
 #include "game/vehicle/CollisionDamageReceiver.h"
 #include "game/vehicle/PlayerVehicleDriver.h"
 #include "game/vehicle/VehicleUnit.h"
+#include "game/voxel/VoxelCloudLoader.h"
+#include "support/PhysicsTestWorld.h"
+#include "support/TestCar.h"
 
 namespace zemba::test {
 
@@ -74,6 +81,21 @@ inline Camera* MakeCamera(int width = 720, int height = 1280) {
     Camera::SetMain(cam);
     GameObject::Create("CameraManager")->AddComponent<CameraManager>()->mainCam = cam;
     return cam;
+}
+
+// The test car on its wheels at `ground` with a voxel body of 60 collision boxes and the blast entry,
+// put together by car assembly.
+inline Car SpawnBlastCar(const PhysicsTestWorld& w, glm::vec3 ground, float yawDegrees = 0.0f, float health = 100.0f) {
+    CarBlueprint blueprint = TestCarBlueprint(w.tuning);
+    blueprint.body = CarBodyBlueprint{.collisionBoxes = true,
+                                      .horizontalDivisions = 5,
+                                      .verticalDivisions = 9,
+                                      .boundsCoverage = {2.6f, 4.8f},
+                                      .blastReceiver = true};
+    CarSetup setup = CarSetup::FromTuning(w.tuning);
+    setup.health = health;
+    setup.bodyClouds = {VoxelCloudLoader::LoadContent("chassis_brawler"), VoxelCloudLoader::LoadContent("bumper_plow")};
+    return CarAssembly::Spawn(CarAssembly::Template(blueprint), setup, ground, Math::AngleAxis(yawDegrees, Math::WORLD_UP));
 }
 
 struct Duel {

@@ -18,18 +18,14 @@
 #include "game/framework/Pooling.h"
 #include "game/vehicle/CollisionDamageReceiver.h"
 #include "game/vehicle/VehicleUnit.h"
-#include "game/voxel/VoxelCloudLoader.h"
 #include "game/voxel/VoxelColliderGenerator.h"
-#include "game/voxel/VoxelExplosionDamageReceiver.h"
-#include "game/voxel/VoxelStateManipulator.h"
-#include "game/voxel/VoxelStructure.h"
-#include "support/PhysicsTestWorld.h"
+#include "tests/game/battle/BattleTestScene.h"
 
 namespace zemba {
 namespace {
 
 struct BlastCar {
-    TestCar car;
+    Car car;
     std::vector<float> hits;  // damage of each hit, as the car's hit points saw it
 };
 
@@ -42,24 +38,9 @@ protected:
         pools->poolRecipes = {&MeteorRecipe()};
     }
 
-    // A test car with a voxel body of 60 boxes and the blast entry, as car assembly sets them up.
-    BlastCar& Car(float x, float z) {
+    BlastCar& AddCar(float x, float z) {
         auto c = std::make_unique<BlastCar>();
-        c->car = w.SpawnCar(x, z);
-        GameObject* body = GameObject::Create("Voxel Body", &c->car.root->transform());
-        VoxelStructure* structure = nullptr;
-        {
-            CreationBatch batch;
-            structure = body->AddComponent<VoxelStructure>();
-            body->AddComponent<VoxelStateManipulator>();
-            auto* boxes = body->AddComponent<VoxelColliderGenerator>();
-            boxes->horizontalDivisions = 5;
-            boxes->verticalDivisions = 9;
-            boxes->boundsCoverage = {2.6f, 4.8f};
-            c->car.root->AddComponent<VoxelExplosionDamageReceiver>();
-        }
-        // Once every creation step has run, so the boxes and the blast entry hear of it.
-        structure->Initialize(std::vector{VoxelCloudLoader::LoadContent("chassis_brawler"), VoxelCloudLoader::LoadContent("bumper_plow")});
+        c->car = test::SpawnBlastCar(w, {x, 0.0f, z});
         BlastCar* raw = c.get();
         c->car.unit->VehicleUnitDamagedEvent.Add([raw](VehicleUnit*, CollisionDamage d) { raw->hits.push_back(d.damage); });
         cars.push_back(std::move(c));
@@ -80,7 +61,7 @@ protected:
         std::array<Collider*, 512> found{};
         const int n = Physics::OverlapSphereNonAlloc(centre, range, found, QueryFilter{1u << VoxelColliderGenerator::BOX_LAYER});
         int mine = 0;
-        for (int i = 0; i < n; ++i) mine += found[static_cast<std::size_t>(i)]->attachedRigidbody() == c.car.rb ? 1 : 0;
+        for (int i = 0; i < n; ++i) mine += found[static_cast<std::size_t>(i)]->attachedRigidbody() == c.car.rb.Get() ? 1 : 0;
         return mine;
     }
 
@@ -90,9 +71,9 @@ protected:
 };
 
 TEST_P(MeteorBlast, HitsEveryCarInRangeOnceThroughItsArmourAndNoneOutside) {
-    BlastCar& a = Car(0.0f, 0.0f);
-    BlastCar& b = Car(4.2f, 0.0f);
-    BlastCar& far = Car(20.0f, 0.0f);
+    BlastCar& a = AddCar(0.0f, 0.0f);
+    BlastCar& b = AddCar(4.2f, 0.0f);
+    BlastCar& far = AddCar(20.0f, 0.0f);
     w.Step(3);  // the boxes are made
     const glm::vec3 centre{2.1f, 0.1f, 0.0f};
     const float range = MeteorTemplateSettings::DAMAGE_RANGE;
@@ -111,7 +92,7 @@ TEST_P(MeteorBlast, HitsEveryCarInRangeOnceThroughItsArmourAndNoneOutside) {
 }
 
 TEST_P(MeteorBlast, ARockThatLandsAfterTheLevelEndedBurstsButDealsNothing) {
-    BlastCar& a = Car(0.0f, 0.0f);
+    BlastCar& a = AddCar(0.0f, 0.0f);
     w.Step(3);
     auto* m = pools->Request<MeteorPoolable>(MeteorRecipe());
     m->transform().SetPosition({0.5f, 0.1f, 0.0f});

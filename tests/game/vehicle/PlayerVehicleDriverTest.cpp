@@ -2,6 +2,8 @@
 // clamp, straightening on lift), full throttle always, and which hits give which pulse.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <glm/geometric.hpp>
 
 #include "engine/haptics/Haptics.h"
@@ -20,15 +22,15 @@ class PlayerDriverTest : public ::testing::Test {
 protected:
     PlayerDriverTest() {
         input = GameObject::Create("Input")->AddComponent<InputManager>();
-        car = w.SpawnCar(0, 0);
+        car = w.SpawnCar(0, 0, 0, CarDriver::Player);
         car.controller->maxSteeringAngle = 30.0f;
-        driver = car.root->AddComponent<PlayerVehicleDriver>();
+        driver = car.root->GetComponent<PlayerVehicleDriver>();
         driver->sensitivity = 200.0f;
-        haptics = car.root->AddComponent<PlayerVehicleHaptics>();
+        haptics = car.root->GetComponent<PlayerVehicleHaptics>();
         Haptics::ResetCounts();
     }
     ~PlayerDriverTest() override {
-        PlayerVehicleHaptics::isBreakableScenery = nullptr;
+        PlayerVehicleHaptics::isBreakableScenery = breakableHook;  // the game's own hook, for later tests
         Haptics::ResetCounts();
     }
     static InputManager::TouchData Drag(float dx) {
@@ -36,9 +38,10 @@ protected:
         d.absoluteDelta = {dx, 0.0f, 0.0f};
         return d;
     }
+    const std::function<bool(const GameObject&)> breakableHook = PlayerVehicleHaptics::isBreakableScenery;
     PhysicsTestWorld w;
     InputManager* input = nullptr;
-    TestCar car;
+    Car car;
     PlayerVehicleDriver* driver = nullptr;
     PlayerVehicleHaptics* haptics = nullptr;
 };
@@ -108,7 +111,7 @@ TEST_F(PlayerDriverTest, HitsAndRepairsGiveTheirPulses) {
         EXPECT_EQ(Haptics::Count(HapticImpact::Medium), c.medium) << c.what;
     }
     Haptics::ResetCounts();
-    car.unit->VehicleUnitRepairedEvent.Invoke(car.unit, 10.0f);
+    car.unit->VehicleUnitRepairedEvent.Invoke(car.unit.Get(), 10.0f);
     EXPECT_EQ(Haptics::Count(HapticImpact::Medium), 1);
     EXPECT_EQ(Haptics::TotalCount(), 1);
 }

@@ -1,6 +1,6 @@
 // Once the pools are warm, the coupling takes no heap memory: not a hit and its debris burst, not a
 // repair with its fly-in and release, not a respawn of the whole car. Counted by
-// tests/CountingAllocator, so this lives in a binary of its own.
+// support/CountingAllocator, so this lives in a binary of its own.
 //
 // What is left out, as in VoxelAllocationTest: the physics layer makes its records whenever a body or
 // collider enters the world (about four heap blocks for each debris cube handed out, and one for each
@@ -8,6 +8,7 @@
 // switched off here. Everything else of the burst, the fly-in and the release runs as in play.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -16,7 +17,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/voxel/VoxelCloudLoader.h"
-#include "tests/CountingAllocator.h"
+#include "support/CountingAllocator.h"
 #include "tests/game/voxel/CouplingTestCar.h"
 
 namespace zemba {
@@ -71,10 +72,10 @@ TEST_F(CouplingAllocation, HitsBurstsRepairsAndRespawnsAllocateNothingOnceThePoo
     for (int i = 0; i < 6; ++i) HitAndRepair(i);
     DestroyAndRespawn();
     Seconds(8.0f);
-    const long hits = test::CountAllocations([&] {
+    const std::uint64_t hits = CountingAllocator::During([&] {
         for (int i = 0; i < 6; ++i) HitAndRepair(i);
     });
-    const long respawn = test::CountAllocations([&] { DestroyAndRespawn(); });
+    const std::uint64_t respawn = CountingAllocator::During([&] { DestroyAndRespawn(); });
     EXPECT_EQ(hits, 0);
     EXPECT_EQ(respawn, 0);
     EXPECT_EQ(test::AliveCount(*car.body.structure), car.body.structure->VoxelCount());

@@ -1,4 +1,4 @@
-#include "game/battle/BattleElementsManager.h"
+#include "game/vehicle/BattleElementsManager.h"
 
 #include <algorithm>
 

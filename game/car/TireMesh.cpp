@@ -1,4 +1,4 @@
-#include "game/vehicle/TireMesh.h"
+#include "game/car/TireMesh.h"
 
 #include <algorithm>
 #include <array>

@@ -1,14 +1,11 @@
 // The sandbox: a developer scene to drive the test car in and try the look. A tiled floor walled in,
 // a ramp, the player's car (voxel body, drag to steer at full throttle, orbit camera, joystick) and
-// three parked voxel cars; a tap on a parked car carves it where the tap lands.
-//   "sandbox"         interactive (mouse or touch)
-//   "sandbox-demo"    a scripted finger steers, for screenshots and benchmarks
-//   "sandbox-carved"  the same after ten scripted taps on the parked cars
-// Layout values come from content/scenes/sandbox.json.
+// three parked voxel cars; a tap on a parked car carves it where the tap lands. Its layout is
+// content/scenes/sandbox.json (SandboxLayout); its cars are the test car's tuning on two templates,
+// "Sandbox Player Car" and "Sandbox Parked Car", registered when the scene is built.
 #pragma once
 
 #include <glm/vec2.hpp>
-#include <glm/vec3.hpp>
 
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
@@ -16,9 +13,6 @@
 #include "game/input/InputManager.h"
 
 namespace zemba {
-
-class Camera;
-class WheelCollider;
 
 // Carves the parked car under a tap: a touch that ends within a short distance of where it began.
 class SandboxCarver : public Component {
@@ -39,14 +33,7 @@ private:
     ListenerId endListener = 0;
 };
 
-// Keeps a wheel's visual on its collider's pose.
-class WheelVisual : public Component {
-public:
-    Ref<WheelCollider> wheel;
-    void LateUpdate() override;
-};
-
-// A scripted finger: taps on parked cars (carvedTaps of them), then a steady drag to the right.
+// A scripted finger: taps on parked cars (`taps` of them), then a steady drag to the right.
 class SandboxScript : public Component {
 public:
     int taps = 0;
@@ -57,7 +44,7 @@ private:
     Routine Run();
 };
 
+// `scripted`: a SandboxScript drives the finger, with `scriptedTaps` taps first.
 void BuildSandboxScene(int scriptedTaps, bool scripted);
-void RegisterSandboxScenes(int firstBuildIndex);
 
 }  // namespace zemba

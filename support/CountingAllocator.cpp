@@ -1,6 +1,4 @@
-// Replaces the global operator new for the whole benchmark executable; each form counts, then
-// allocates as the standard one does.
-#include "bench/voxel/AllocationCounter.h"
+#include "support/CountingAllocator.h"
 
 #include <atomic>
 #include <cstddef>
@@ -22,7 +20,7 @@ void* Allocate(std::size_t size, std::size_t alignment) {
 
 }  // namespace
 
-std::uint64_t zemba::bench::AllocationCount() { return g_allocations.load(std::memory_order_relaxed); }
+std::uint64_t zemba::CountingAllocator::Allocations() { return g_allocations.load(std::memory_order_relaxed); }
 
 void* operator new(std::size_t size) { return Allocate(size, alignof(std::max_align_t)); }
 void* operator new[](std::size_t size) { return Allocate(size, alignof(std::max_align_t)); }

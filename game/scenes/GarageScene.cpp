@@ -1,4 +1,4 @@
-#include "game/garage/GarageScene.h"
+#include "game/scenes/GarageScene.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"

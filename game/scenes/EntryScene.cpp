@@ -1,4 +1,4 @@
-#include "game/framework/EntryScene.h"
+#include "game/scenes/EntryScene.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/CanvasGroup.h"
