@@ -33,8 +33,8 @@
 #include "game/turret/TurretPoser.h"
 #include "game/turret/TurretReactors.h"
 #include "game/voxel/VoxelCloudLoader.h"
+#include "game/voxel/VoxelCloudMeshes.h"
 #include "game/voxel/VoxelCloudSO.h"
-#include "game/voxel/VoxelMeshBuilder.h"
 
 namespace zemba {
 
@@ -97,65 +97,10 @@ void KeepOnePerType(std::vector<T>& list, std::string_view file, const char* mem
 constexpr const char* RANGE_MATERIAL = "Turret Range";
 constexpr float SHOT_VOLUME = 0.35f;
 
-struct PartMesh {
-    std::shared_ptr<Mesh> mesh;
-    std::string material;
-};
-
-// The meshes of a turret part's cloud, one per material, made on first use and shared by every car
-// (parts are never carved). A cloud that cannot be loaded (the loader says why) draws nothing.
-const std::vector<PartMesh>& CloudMeshes(const std::string& cloudName) {
-    static std::map<std::string, std::vector<PartMesh>> cache;
-    auto [entry, added] = cache.try_emplace(cloudName);
-    if (!added) return entry->second;
-    const std::shared_ptr<const VoxelCloudSO> cloud = VoxelCloudLoader::LoadContent(cloudName);
-    if (!cloud) return entry->second;
-    NativeArray<glm::vec4> positions(cloud->VoxelCount());
-    std::copy(cloud->localPositions.begin(), cloud->localPositions.end(), positions.begin());
-    NativeArray<bool> alive(cloud->VoxelCount());
-    std::fill(alive.begin(), alive.end(), true);
-    for (const VoxelCloudSO::SubCloud& group : cloud->subClouds) {
-        const int count = static_cast<int>(group.indices.size());
-        if (count == 0) continue;
-        NativeArray<std::int32_t> voxels(count);
-        std::copy(group.indices.begin(), group.indices.end(), voxels.begin());
-        NativeArray<int> aliveCounts(ChunkCount(count));
-        AliveCountJob{alive.AsReadOnly(), voxels.AsReadOnly(), aliveCounts.AsSlice()}.Execute();
-        NativeArray<VoxelVertexData> vertices(count * VERTICES_PER_VOXEL);
-        NativeArray<std::int32_t> indices(count * INDICES_PER_VOXEL);
-        VoxelMeshBuildJob build{vertices.AsSlice(), positions.AsReadOnly(), alive.AsReadOnly(), voxels.AsReadOnly(),
-                                aliveCounts.AsReadOnly()};
-        for (int chunk = 0; chunk < ChunkCount(count); ++chunk) build.Execute(chunk);
-        VoxelMeshBuildJob::WriteCubeIndices(indices.AsSlice());
-        auto mesh = std::make_shared<Mesh>();
-        mesh->name = cloudName + " " + group.material;
-        mesh->SetVertexBufferParams(vertices.Length(), VoxelMeshBuilder::VERTEX_LAYOUT);
-        mesh->SetVertexBufferData(std::span<const VoxelVertexData>(vertices.data(), static_cast<std::size_t>(vertices.Length())), 0, 0,
-                                  vertices.Length());
-        mesh->SetIndexBufferParams(indices.Length(), IndexFormat::UInt32);
-        mesh->SetIndexBufferData(std::span<const std::int32_t>(indices.data(), static_cast<std::size_t>(indices.Length())), 0, 0,
-                                 indices.Length());
-        SubMeshDescriptor all;
-        all.indexCount = indices.Length();
-        all.vertexCount = vertices.Length();
-        mesh->SetSubMesh(0, all);
-        mesh->RecalculateBounds();
-        mesh->MarkModified();
-        entry->second.push_back({std::move(mesh), group.material});
-        voxels.Dispose();
-        aliveCounts.Dispose();
-        vertices.Dispose();
-        indices.Dispose();
-    }
-    positions.Dispose();
-    alive.Dispose();
-    return entry->second;
-}
-
 // Hangs the part's cloud under `part`, whose origin sits at `pivot` of the model's space.
 void PartVisual(GameObject& part, const std::string& cloudName, glm::vec3 pivot) {
     if (cloudName.empty()) return;
-    for (const PartMesh& m : CloudMeshes(cloudName)) {
+    for (const VoxelCloudMesh& m : VoxelCloudMeshes(cloudName)) {
         GameObject* go = GameObject::Create(m.material, &part.transform());
         go->transform().SetLocalPosition(-pivot);
         auto* renderer = go->AddComponent<MeshRenderer>();
