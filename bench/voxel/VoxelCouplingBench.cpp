@@ -22,6 +22,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/CollisionMatrix.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "game/framework/Pooling.h"
 #include "game/vehicle/CollisionDamageReceiver.h"
 #include "game/vehicle/VehicleUnit.h"
@@ -93,17 +94,21 @@ void BM_DebrisBurst(benchmark::State& state) {
         scene.w.Step();
         scene.Reset();
     }
-    std::uint64_t allocations = 0;
+    std::uint64_t allocations = 0, bulletAllocations = 0;
     for (auto _ : state) {
         const std::uint64_t before = bench::AllocationCount();
+        const std::uint64_t bulletBefore = PhysicsWorld::BulletAllocationCount();
         scene.Hit();
         scene.w.Step();
         allocations += bench::AllocationCount() - before;
+        bulletAllocations += PhysicsWorld::BulletAllocationCount() - bulletBefore;
         state.PauseTiming();
         scene.Reset();
         state.ResumeTiming();
     }
     state.counters["allocs_per_iter"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
+    state.counters["bullet_allocs_per_iter"] =
+        static_cast<double>(bulletAllocations) / static_cast<double>(state.iterations());
     state.counters["pieces"] = static_cast<double>(state.range(0));
 }
 

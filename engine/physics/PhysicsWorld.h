@@ -46,6 +46,7 @@ public:
         int colliders = 0;
         int wheels = 0;
         int touchingPairs = 0;  // collider pairs in contact after the last step
+        int broadphasePairs = 0;  // object pairs whose bounds overlap and whose layers collide, now
         std::uint64_t steps = 0;
         std::uint64_t syncs = 0;
     };
@@ -60,10 +61,13 @@ public:
     int OverlapSphere(glm::vec3 center, float radius, std::span<Collider*> results, const QueryFilter& filter);
 
     // ---- used by the physics components ----
+    // Disabled bodies and colliders keep their records, parked, until they are destroyed.
     void BodyEnabled(Rigidbody& body);
     void BodyDisabled(Rigidbody& body);
+    void BodyDestroyed(Rigidbody& body);
     void ColliderEnabled(Collider& collider);
     void ColliderDisabled(Collider& collider);
+    void ColliderDestroyed(Collider& collider);
     void WheelEnabled(WheelCollider& wheel);
     void WheelDisabled(WheelCollider& wheel);
     void BodyKinematicChanged(Rigidbody& body);

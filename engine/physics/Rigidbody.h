@@ -89,8 +89,10 @@ public:
     void OnDestroy() override;
 
     // ---- used by the physics world ----
-    physics_detail::BodyRecord* record() const { return bodyRecord; }
+    physics_detail::BodyRecord* record() const { return bodyRecord; }  // null while out of the world
     void SetRecord(physics_detail::BodyRecord* r) { bodyRecord = r; }
+    physics_detail::BodyRecord* parkedRecord() const { return parked; }  // kept while switched off
+    void SetParkedRecord(physics_detail::BodyRecord* r) { parked = r; }
     glm::vec3 pinnedCenterOfMass() const { return comValue; }
 
 private:
@@ -102,6 +104,7 @@ private:
     glm::vec3 storedVelocity{0.0f};
     glm::vec3 storedAngularVelocity{0.0f};
     physics_detail::BodyRecord* bodyRecord = nullptr;
+    physics_detail::BodyRecord* parked = nullptr;
 };
 
 }  // namespace zemba
