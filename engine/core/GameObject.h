@@ -78,15 +78,17 @@ public:
     T* GetComponentInChildren(bool includeInactive = false) const {
         if (!includeInactive && !hierarchyActive) return nullptr;
         if (auto* t = GetComponent<T>()) return t;
-        for (const GameObject* child : Children())
-            if (auto* t = child->GetComponentInChildren<T>(includeInactive)) return t;
+        for (const Transform* child : transformComponent->children)
+            if (auto* t = child->gameObject().GetComponentInChildren<T>(includeInactive)) return t;
         return nullptr;
     }
     template <class T>
     void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
         if (!includeInactive && !hierarchyActive) return;
         GetComponents(out);
-        for (const GameObject* child : Children()) child->GetComponentsInChildren(out, includeInactive);
+        // Straight over the transform's children: a look-up on a per-frame path takes no heap memory.
+        for (const Transform* child : transformComponent->children)
+            child->gameObject().GetComponentsInChildren(out, includeInactive);
     }
     const std::vector<std::unique_ptr<Component>>& AllComponents() const { return components; }
 

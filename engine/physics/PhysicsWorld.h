@@ -45,6 +45,7 @@ public:
         int bodies = 0;
         int colliders = 0;
         int wheels = 0;
+        int parked = 0;  // bodies and colliders switched off, their records kept for their return
         int touchingPairs = 0;  // collider pairs in contact after the last step
         int broadphasePairs = 0;  // object pairs whose bounds overlap and whose layers collide, now
         std::uint64_t steps = 0;

@@ -37,7 +37,7 @@ using physics_detail::ToGlm;
 // so a pooled body coming back costs no heap memory. Each block carries its size in front.
 std::atomic<std::uint64_t> g_bulletAllocations{0};
 constexpr std::size_t BLOCK_HEADER = alignof(std::max_align_t);
-constexpr std::size_t LARGEST_RECYCLED = 512;  // header included; larger blocks are Bullet's arrays
+constexpr std::size_t LARGEST_RECYCLED = 1024;  // header included; larger blocks are Bullet's big arrays
 
 void* HeapBlock(std::size_t bytes, std::size_t alignment = alignof(std::max_align_t)) {
     g_bulletAllocations.fetch_add(1, std::memory_order_relaxed);
@@ -194,6 +194,7 @@ PhysicsWorld::Stats PhysicsWorld::stats() const {
     s.bodies = static_cast<int>(impl->bodies.size());
     s.colliders = static_cast<int>(impl->colliders.size());
     s.wheels = static_cast<int>(impl->wheels.size());
+    s.parked = static_cast<int>(impl->parkedBodies.size() + impl->parkedColliders.size());
     s.touchingPairs = static_cast<int>(impl->previous.size());
     s.broadphasePairs = impl->world.getPairCache()->getNumOverlappingPairs();
     return s;
