@@ -47,7 +47,7 @@ public:
         int wheels = 0;
         int parked = 0;  // bodies and colliders switched off, their records kept for their return
         int touchingPairs = 0;  // collider pairs in contact after the last step
-        int broadphasePairs = 0;  // object pairs whose bounds overlap and whose layers collide, now
+        int broadphasePairs = 0;  // object pairs the broadphase holds now (bounds overlap, layers collide)
         std::uint64_t steps = 0;
         std::uint64_t syncs = 0;
     };

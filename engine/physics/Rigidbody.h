@@ -18,6 +18,10 @@
 //   centre of mass and, in the mass-ignoring modes, the torque is that of the force times the mass.
 // - Drag: each step v /= (1 + drag·dt), the same for angular velocity with angularDrag.
 // - `interpolation` is for render smoothing only and never changes the simulation.
+// - Switching a body off (its component or its object) keeps its simulation records out of the world,
+//   so a pooled object coming back builds nothing and takes no heap memory. It comes back exactly as a
+//   new body would (awake, at its transform, with its size, layer and mass as they are then), with the
+//   velocities it left with.
 #pragma once
 
 #include <glm/gtc/quaternion.hpp>
