@@ -1,13 +1,12 @@
-// Developer test scenes (not part of the game's loop): the UI test scene, which shows every kind of
-// UI drawing on one screen, and the sandbox, a small arena to drive the test car in and carve parked
-// cars. Registered after the game's scenes under DEV_SCENE_INDEX and up, by name for --scene.
+// Developer test scenes (not part of the game's loop), built by game/devscenes: the sandbox, a small
+// arena to drive the test car in and carve parked cars (also scripted, for screenshots), and the UI
+// test scene, and the stand-in ad screen. Registered after the game's scenes under DEV_SCENE_INDEX and up, by name for --scene.
 #pragma once
 
 namespace zemba {
 
 constexpr int DEV_SCENE_INDEX = 50;
 
-void BuildUiTestScene();
 void RegisterDevScenes();
 
 }  // namespace zemba

@@ -19,6 +19,8 @@
 #include "game/rendering/CurvatureRendererFeature.h"
 #include "engine/render/Material.h"
 #include "engine/render/RenderFeature.h"
+#include "engine/services/PlatformServices.h"
+#include "game/monetization/Analytics.h"
 
 namespace zemba {
 
@@ -29,6 +31,9 @@ int SetUpGame(const GameSetup& setup, const std::string& scene, std::string& err
                                     : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     Random::InitState(seed);
     World::Current().tweens().SetShakeSeed(seed);
+
+    PlatformServices::Install(World::Current(), PersistentFolder::Path());
+    Analytics::ConnectLevelProgress();
 
     Physics::SetCollisionMatrix(CollisionMatrix::Load(Content::Path("data/physics_layers.json")));
 

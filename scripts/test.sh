@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # test.sh [--quick]: installs what is missing, builds and runs every test.
-#   lane 1: the normal build and every test (a headless play-through of the game is one of them);
+#   lane 1: the normal build and every test (a headless play-through of the game is one of them), then
+#           the main test binaries whole, shuffled and twice over (ZEMBA_TEST_SEED=N replays an order);
 #   lane 2: AddressSanitizer + UndefinedBehaviorSanitizer, every test;
 #   lane 3: ThreadSanitizer on the plain-thread job back end, the threaded tests.
 # --quick runs lane 1 only.
@@ -16,6 +17,14 @@ jobs="$(nproc)"
 echo "== lane 1: build and test"
 "$root/scripts/build.sh" "$root/build" "${strict[@]}"
 ctest --test-dir "$root/build" --output-on-failure -j "$jobs" --timeout 300
+# ctest gives every test a process of its own, which hides tests that lean on each other's state. The
+# kill-the-writer stress test is left out here: it forks two hundred times and shares nothing.
+seed="${ZEMBA_TEST_SEED:-$(shuf -i 1-99999 -n 1)}"
+echo "== lane 1: main test binaries whole, shuffled, twice (seed $seed; ZEMBA_TEST_SEED=$seed replays it)"
+for binary in zemba_tests zemba_threaded_tests; do
+  timeout 300 "$root/build/tests/$binary" --gtest_shuffle --gtest_repeat=2 --gtest_random_seed="$seed" \
+    '--gtest_filter=-SaveUtilityCrash.*' --gtest_brief=1
+done
 
 [ "$quick" -eq 1 ] && exit 0
 

@@ -13,12 +13,22 @@ std::string PhysicsTestWorld::ContentPath(std::string_view relative) {
     return Content::Path(relative);
 }
 
-PhysicsTestWorld::PhysicsTestWorld(bool startLevel) {
-    Physics::SetCollisionMatrix(CollisionMatrix::Load(ContentPath("data/physics_layers.json")));
-    tuning = VehicleTuning::Load(ContentPath("tuning/test_car.json"));
-    game = GameObject::Create("GameManager")->AddComponent<GameManager>();
-    arena = BuildTestArena();
+TestArenaSetUp SetUpTestArena(bool startLevel) {
+    Physics::SetCollisionMatrix(CollisionMatrix::Load(PhysicsTestWorld::ContentPath("data/physics_layers.json")));
+    TestArenaSetUp s;
+    s.tuning = VehicleTuning::Load(PhysicsTestWorld::ContentPath("tuning/test_car.json"));
+    GameManager* game = GameObject::Create("GameManager")->AddComponent<GameManager>();
+    s.game = game;
+    s.arena = BuildTestArena();
     if (startLevel) game->StartGame();
+    return s;
+}
+
+PhysicsTestWorld::PhysicsTestWorld(bool startLevel) {
+    TestArenaSetUp s = SetUpTestArena(startLevel);
+    tuning = std::move(s.tuning);
+    arena = s.arena;
+    game = s.game;
 }
 
 glm::vec3 PhysicsTestWorld::CircleHeading(glm::vec3 position, glm::vec3 centre, float radius) {
@@ -32,11 +42,8 @@ glm::vec3 PhysicsTestWorld::CircleHeading(glm::vec3 position, glm::vec3 centre, 
     return glm::normalize(along - out * lean);
 }
 
-TestCar PhysicsTestWorld::SpawnCar(float x, float z, float yawDegrees) {
-    // Wheels at rest: the mount's target compression above a radius of tyre.
-    const auto& w = tuning.wheels;
-    const float rest = w.radius + w.suspensionDistance * (1.0f - w.targetPosition) - w.mountHeight;
-    return SpawnTestCar(tuning, {x, rest + 0.01f, z}, Math::AngleAxis(yawDegrees, Math::WORLD_UP));
+Car PhysicsTestWorld::SpawnCar(float x, float z, float yawDegrees, CarDriver driver) {
+    return SpawnTestCar(tuning, {x, 0.0f, z}, Math::AngleAxis(yawDegrees, Math::WORLD_UP), driver);
 }
 
 }  // namespace zemba

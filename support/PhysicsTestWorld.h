@@ -8,6 +8,7 @@
 
 #include <glm/vec3.hpp>
 
+#include "engine/core/Ref.h"
 #include "engine/core/World.h"
 #include "game/vehicle/VehicleTuning.h"
 #include "support/TestArena.h"
@@ -17,6 +18,16 @@ namespace zemba {
 
 class GameManager;
 
+// What the test arena scene and the fixture both stand on, built in the current world.
+struct TestArenaSetUp {
+    VehicleTuning tuning;
+    TestArena arena;
+    Ref<GameManager> game;
+};
+// The authored collision matrix and test car tuning, a game manager (its level started when asked)
+// and the test arena.
+TestArenaSetUp SetUpTestArena(bool startLevel);
+
 class PhysicsTestWorld {
 public:
     static constexpr double FIXED_DT = 0.02;
@@ -24,7 +35,7 @@ public:
     explicit PhysicsTestWorld(bool startLevel = true);
 
     // A test car standing on the arena's ground at (x, z), facing yaw degrees (0: +z, 90: +x).
-    TestCar SpawnCar(float x, float z, float yawDegrees = 0.0f);
+    Car SpawnCar(float x, float z, float yawDegrees = 0.0f, CarDriver driver = CarDriver::None);
     void Step(int frames = 1) { world.RunFrames(frames, FIXED_DT); }
 
     // Paths inside content/.
@@ -36,7 +47,7 @@ public:
     World world;  // first: everything below lives in it
     VehicleTuning tuning;
     TestArena arena;
-    GameManager* game = nullptr;
+    Ref<GameManager> game;
 };
 
 }  // namespace zemba

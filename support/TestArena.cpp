@@ -1,45 +1,46 @@
 #include "support/TestArena.h"
 
-#include <string>
-
 #include "engine/core/GameObject.h"
 #include "engine/math/Math.h"
 #include "engine/physics/Collider.h"
-#include "engine/physics/CollisionMatrix.h"
-#include "engine/physics/Physics.h"
+#include "game/battle/ArenaBuilder.h"
 
 namespace zemba {
-namespace {
-
-GameObject* Block(const std::string& name, int layer, glm::vec3 center, glm::vec3 size, glm::quat rotation = glm::quat(1, 0, 0, 0)) {
-    GameObject* go = GameObject::Create(name);
-    go->SetLayer(layer);
-    go->transform().SetPositionAndRotation(center, rotation);
-    go->AddComponent<BoxCollider>()->SetSize(size);
-    return go;
-}
-
-}  // namespace
 
 TestArena BuildTestArena() {
-    const int found = Physics::collisionMatrix().NameToLayer("Environment");
-    const int layer = found >= 0 ? found : 0;
     TestArena a;
-    const float h = TestArena::HALF_SIZE;
-    a.ground = Block("Ground", layer, {0, -1, 0}, {2 * h + 20, 2, 2 * h + 20});
-    const float wh = TestArena::WALL_HEIGHT;
-    a.walls[0] = Block("Wall North", layer, {0, wh / 2, h}, {2 * h + 2, wh, 2});
-    a.walls[1] = Block("Wall South", layer, {0, wh / 2, -h}, {2 * h + 2, wh, 2});
-    a.walls[2] = Block("Wall East", layer, {h, wh / 2, 0}, {2, wh, 2 * h + 2});
-    a.walls[3] = Block("Wall West", layer, {-h, wh / 2, 0}, {2, wh, 2 * h + 2});
+    ArenaFloor floor;
+    floor.halfSize = TestArena::HALF_SIZE - TestArena::WALL_THICKNESS / 2;
+    floor.groundMargin = 10.0f + TestArena::WALL_THICKNESS / 2;
+    a.ground = ArenaBuilder::Floor(floor);
+    ArenaWalls walls;
+    walls.height = TestArena::WALL_HEIGHT;
+    walls.thickness = TestArena::WALL_THICKNESS;
+    const auto built = ArenaBuilder::Walls(floor.halfSize, walls);
+    for (std::size_t i = 0; i < built.size(); ++i) a.walls[i] = built[i];
     // The ramp's top face passes through the ground at its low end and rises toward +z.
+    ArenaBlock ramp;
+    ramp.name = "Ramp";
+    ramp.pitch = TestArena::RAMP_DEGREES;
     const float thickness = 1.0f;
-    const glm::quat pitch = Math::AngleAxis(-TestArena::RAMP_DEGREES, Math::WORLD_RIGHT);
     const glm::vec3 lowEnd{TestArena::RAMP_LANE_X, 0, TestArena::RAMP_START_Z};
-    const glm::vec3 center = lowEnd - pitch * glm::vec3(0, thickness / 2, -TestArena::RAMP_LENGTH / 2);
-    a.ramp = Block("Ramp", layer, center, {8, thickness, TestArena::RAMP_LENGTH}, pitch);
-    a.curb = Block("Curb", layer, {TestArena::CURB_LANE_X, TestArena::CURB_HEIGHT / 2, TestArena::CURB_Z},
-                   {10, TestArena::CURB_HEIGHT, 0.6f});
+    ramp.center = lowEnd - Math::AngleAxis(-ramp.pitch, Math::WORLD_RIGHT) * glm::vec3(0, thickness / 2, -TestArena::RAMP_LENGTH / 2);
+    ramp.size = {8, thickness, TestArena::RAMP_LENGTH};
+    a.ramp = ArenaBuilder::Block(ramp);
+    // Solid underneath: under the slab's raised end a car would wedge itself between slab and ground.
+    const glm::vec3 highEnd = lowEnd + Math::AngleAxis(-ramp.pitch, Math::WORLD_RIGHT) * glm::vec3(0, 0, TestArena::RAMP_LENGTH);
+    GameObject* base = GameObject::Create("Ramp Base");
+    base->SetLayer(a.ramp->layer());
+    base->transform().SetPosition({TestArena::RAMP_LANE_X, 0, 0});
+    const float side = ramp.size.x / 2;
+    const glm::vec3 wedge[6] = {{-side, 0, lowEnd.z},  {side, 0, lowEnd.z},  {-side, 0, highEnd.z},
+                                {side, 0, highEnd.z}, {-side, highEnd.y, highEnd.z}, {side, highEnd.y, highEnd.z}};
+    base->AddComponent<MeshCollider>()->SetMesh(wedge);
+    ArenaBlock curb;
+    curb.name = "Curb";
+    curb.center = {TestArena::CURB_LANE_X, TestArena::CURB_HEIGHT / 2, TestArena::CURB_Z};
+    curb.size = {10, TestArena::CURB_HEIGHT, 0.6f};
+    a.curb = ArenaBuilder::Block(curb);
     return a;
 }
 

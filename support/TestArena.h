@@ -2,15 +2,18 @@
 // curb, each on its own lane so a car can be driven at one of them in a straight line.
 #pragma once
 
-#include <glm/vec3.hpp>
+#include <array>
+
+#include "engine/core/Ref.h"
 
 namespace zemba {
 
 class GameObject;
 
 struct TestArena {
-    static constexpr float HALF_SIZE = 120.0f;  // inner faces of the walls at ±119
+    static constexpr float HALF_SIZE = 120.0f;  // the walls' middles; their inner faces at ±119
     static constexpr float WALL_HEIGHT = 4.0f;
+    static constexpr float WALL_THICKNESS = 2.0f;
     static constexpr float RAMP_LANE_X = -25.0f;
     static constexpr float RAMP_START_Z = -20.0f;  // the ramp rises from here toward +z
     static constexpr float RAMP_LENGTH = 12.0f;
@@ -19,14 +22,14 @@ struct TestArena {
     static constexpr float CURB_Z = 0.0f;
     static constexpr float CURB_HEIGHT = 0.15f;
 
-    GameObject* ground = nullptr;
-    GameObject* walls[4] = {};
-    GameObject* ramp = nullptr;
-    GameObject* curb = nullptr;
+    Ref<GameObject> ground;
+    std::array<Ref<GameObject>, 4> walls;  // north, south, east, west
+    Ref<GameObject> ramp;
+    Ref<GameObject> curb;
 };
 
-// Builds the arena in the scene being built (or the active one), on the "Environment" layer when the
-// collision matrix names one, else layer 0.
+// Builds the arena (colliders only) in the scene being built, or the active one, from the arena
+// builder's pieces.
 TestArena BuildTestArena();
 
 }  // namespace zemba

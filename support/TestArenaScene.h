@@ -1,10 +1,12 @@
 // The test arena as a scene for headless runs: the arena, a started level and a few test cars driven
-// round circles by a scripted driver. The app can register it under any build index; tests do.
+// round circles by a scripted driver. The app can register it under any build index; tests do. The
+// circles (radius 20, centres 50 apart) keep clear of the ramp and the curb and of each other.
 #pragma once
 
 #include <glm/vec3.hpp>
 
 #include "engine/core/Component.h"
+#include "game/vehicle/CarAssembly.h"
 
 namespace zemba {
 
@@ -26,8 +28,15 @@ private:
 };
 
 inline constexpr const char* TEST_ARENA_SCENE = "PhysicsTestArena";
+inline constexpr int TEST_ARENA_LANES = 8;
+inline constexpr float TEST_ARENA_CIRCLE_RADIUS = 20.0f;
 
-// Registers the scene: `cars` test cars (at most 8) on circles clear of the ramp and the curb.
+// The centre of circle `lane` (0..7): two rows of four.
+glm::vec3 CircleCentre(int lane);
+// A test car on circle `lane`, facing along it, with a TestCircleDriver.
+Car SpawnCircleCar(const VehicleTuning& tuning, int lane);
+
+// Registers the scene: `cars` test cars (at most TEST_ARENA_LANES) on their circles.
 void RegisterTestArenaScene(int buildIndex, int cars = 4);
 
 }  // namespace zemba

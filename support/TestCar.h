@@ -1,42 +1,19 @@
-// The test car: a box chassis on four wheel colliders with the vehicle components of a real car,
-// tuned from a VehicleTuning (content/tuning/test_car.json). Real car templates come with car assembly.
+// The test car, the first car blueprint: a box chassis on four wheel colliders with the vehicle
+// components of a real car, tuned from a VehicleTuning (content/tuning/test_car.json), built by car
+// assembly like every other car.
 #pragma once
-
-#include <array>
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
-#include "engine/core/GameObject.h"
-#include "game/vehicle/VehicleTuning.h"
+#include "game/vehicle/CarAssembly.h"
 
 namespace zemba {
 
-class CollisionDamageGenerator;
-class CollisionDamageReceiver;
-class CollisionForceAdder;
-class Rigidbody;
-class VehicleController;
-class VehicleUnit;
-class WheelCollider;
-
-struct TestCar {
-    GameObject* root = nullptr;
-    Rigidbody* rb = nullptr;
-    VehicleController* controller = nullptr;
-    VehicleUnit* unit = nullptr;
-    CollisionDamageReceiver* receiver = nullptr;
-    CollisionDamageGenerator* generator = nullptr;
-    CollisionForceAdder* forceAdder = nullptr;
-    std::array<WheelCollider*, 4> wheels{};  // front left, front right, rear left, rear right
-};
-
-// Root on layer "Car" (else 0), chassis and wheels likewise; axles front then rear.
-Prefab TestCarPrefab(const VehicleTuning& tuning);
-// Instantiates the template and initialises it as car assembly would (hit points, armour, motor
-// torque and steering limit), before its first frame.
-TestCar SpawnTestCar(const VehicleTuning& tuning, glm::vec3 position, glm::quat rotation = glm::quat(1, 0, 0, 0));
-// The components of an instantiated test car.
-TestCar FindTestCar(GameObject* root);
+CarBlueprint TestCarBlueprint(const VehicleTuning& tuning, CarDriver driver = CarDriver::None);
+// A test car standing on its wheels at `ground`. Outside a scene being built it is assembled by the time
+// this returns, so a test can change any of its numbers before the car runs.
+Car SpawnTestCar(const VehicleTuning& tuning, glm::vec3 ground, glm::quat rotation = glm::quat(1, 0, 0, 0),
+                 CarDriver driver = CarDriver::None);
 
 }  // namespace zemba

@@ -11,30 +11,24 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
-#include "game/vehicle/VehicleController.h"
 #include "support/PhysicsTestWorld.h"
+#include "support/TestArenaScene.h"
 
 namespace zemba {
 namespace {
 
 enum class Load { Cars, Boxes };
 
-// Circles of radius 20, centres 50 apart, clear of the ramp and the curb; each car starts on its circle, facing along it, and drives
-// it at about 12 units/s.
-constexpr float RADIUS = 20.0f;
-glm::vec3 Centre(int i) { return {-75.0f + 50.0f * static_cast<float>(i % 4), 0.0f, -50.0f + 100.0f * static_cast<float>(i / 4)}; }
-glm::vec3 Start(int i) { return Centre(i) - glm::vec3(RADIUS, 0.0f, 0.0f); }
-
 void BM_PhysicsStep(benchmark::State& state, Load load) {
     PhysicsTestWorld w;
-    std::vector<TestCar> cars;
+    std::vector<Car> cars;
     std::vector<Rigidbody*> boxes;
-    for (int i = 0; i < 8; ++i) {
-        const glm::vec3 p = Start(i);
+    for (int i = 0; i < TEST_ARENA_LANES; ++i) {
         if (load == Load::Cars) {
-            cars.push_back(w.SpawnCar(p.x, p.z, 180.0f));
+            cars.push_back(SpawnCircleCar(w.tuning, i));  // its driver steers the circle every frame
             continue;
         }
+        const glm::vec3 p = CircleCentre(i) - glm::vec3(TEST_ARENA_CIRCLE_RADIUS, 0.0f, 0.0f);
         GameObject* go = GameObject::Create("Box");
         go->transform().SetPosition(p + glm::vec3(0, w.tuning.body.chassisSize.y * 0.5f + 0.01f, 0));
         go->AddComponent<BoxCollider>()->SetSize(w.tuning.body.chassisSize);
@@ -44,12 +38,7 @@ void BM_PhysicsStep(benchmark::State& state, Load load) {
     }
     int frame = 0;
     auto drive = [&] {
-        // Cars steer circles; boxes are pushed around circles (a box at rest would fall asleep).
-        for (std::size_t i = 0; i < cars.size(); ++i) {
-            VehicleController* c = cars[i].controller;
-            c->SetTargetHeading(PhysicsTestWorld::CircleHeading(cars[i].root->transform().position(), Centre(static_cast<int>(i)), RADIUS));
-            c->SetTargetThrottle(glm::length(cars[i].rb->velocity()) < 12.0f ? 1.0f : 0.2f);
-        }
+        // Boxes are pushed around circles (a box at rest would fall asleep).
         for (Rigidbody* rb : boxes) {
             const float a = static_cast<float>(frame) * 2.0f;
             rb->AddForce(Math::AngleAxis(a, Math::WORLD_UP) * glm::vec3(0, 0, 15000.0f));

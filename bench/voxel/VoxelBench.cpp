@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/voxel/AllocationCounter.h"
+#include "support/CountingAllocator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/jobs/Jobs.h"
@@ -49,9 +49,9 @@ void CountAllocations(benchmark::State& state, bool mustBeZero, Body&& body) {
     constexpr int RUNS = 100;
     std::uint64_t allocations = 0;
     for (int window = 0; window < 20; ++window) {
-        const std::uint64_t before = bench::AllocationCount();
+        const std::uint64_t before = CountingAllocator::Allocations();
         for (int i = 0; i < RUNS; ++i) body();
-        allocations = bench::AllocationCount() - before;
+        allocations = CountingAllocator::Allocations() - before;
         if (allocations == 0) break;
     }
     state.counters["allocs_per_iter"] = static_cast<double>(allocations) / RUNS;

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/voxel/AllocationCounter.h"
+#include "support/CountingAllocator.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
@@ -96,11 +96,11 @@ void BM_DebrisBurst(benchmark::State& state) {
     }
     std::uint64_t allocations = 0, bulletAllocations = 0;
     for (auto _ : state) {
-        const std::uint64_t before = bench::AllocationCount();
+        const std::uint64_t before = CountingAllocator::Allocations();
         const std::uint64_t bulletBefore = PhysicsWorld::BulletAllocationCount();
         scene.Hit();
         scene.w.Step();
-        allocations += bench::AllocationCount() - before;
+        allocations += CountingAllocator::Allocations() - before;
         bulletAllocations += PhysicsWorld::BulletAllocationCount() - bulletBefore;
         state.PauseTiming();
         scene.Reset();

@@ -1,5 +1,6 @@
 #include "engine/audio/AudioClip.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <map>
@@ -10,6 +11,7 @@ namespace zemba {
 namespace {
 
 constexpr float TWO_PI = 6.28318530718f;
+constexpr float RATE = static_cast<float>(AudioClip::SAMPLE_RATE);
 
 // A fixed noise source, so every run makes the same sounds.
 struct Noise {
@@ -22,71 +24,220 @@ struct Noise {
     }
 };
 
-// A clip of `seconds` whose samples come from `sample(t)`, called once per sample in time order (so a
-// recipe may keep filter and phase state between calls).
+// A one-pole low-pass: `cutoff` in Hz, one sample in, one out.
+struct LowPass {
+    float k;
+    float y = 0.0f;
+    explicit LowPass(float cutoff) : k(1.0f - std::exp(-TWO_PI * cutoff / RATE)) {}
+    float operator()(float x) { return y += k * (x - y); }
+};
+
+// A sine whose frequency may change every sample without clicks (the phase is carried).
+struct Oscillator {
+    float phase = 0.0f;
+    float operator()(float hz) {
+        phase += TWO_PI * hz / RATE;
+        if (phase > TWO_PI) phase -= TWO_PI;
+        return std::sin(phase);
+    }
+};
+
+// Rises over `attack` seconds, then falls with time constant `decay`.
+float Envelope(float t, float attack, float decay) {
+    const float rise = attack > 0.0f ? std::min(t / attack, 1.0f) : 1.0f;
+    return rise * std::exp(-std::max(t - attack, 0.0f) / decay);
+}
+
+// Samples of `seconds` from `sample(t)`, called once per sample in time order (so a recipe may keep
+// filter and phase state between calls).
 template <class F>
-std::shared_ptr<AudioClip> Synthesize(std::string_view name, float seconds, F&& sample) {
+std::vector<float> Render(float seconds, F&& sample) {
+    std::vector<float> s(static_cast<std::size_t>(seconds * RATE), 0.0f);
+    for (std::size_t i = 0; i < s.size(); ++i) s[i] = sample(static_cast<float>(i) / RATE);
+    return s;
+}
+
+// Scales to `peak` and, for a one-shot, fades the last few milliseconds out so it never ends on a click.
+std::shared_ptr<AudioClip> Finish(std::string_view name, std::vector<float> samples, float peak, bool loopable) {
+    float top = 0.0f;
+    for (float v : samples) top = std::max(top, std::fabs(v));
+    const float gain = top > 0.0f ? peak / top : 0.0f;
+    for (float& v : samples) v *= gain;
+    if (!loopable) {
+        const std::size_t fade = std::min<std::size_t>(samples.size(), static_cast<std::size_t>(0.008f * RATE));
+        for (std::size_t i = 0; i < fade; ++i) samples[samples.size() - 1 - i] *= static_cast<float>(i) / static_cast<float>(fade);
+    }
     auto c = std::make_shared<AudioClip>();
     c->name = std::string(name);
-    c->samples.assign(static_cast<std::size_t>(seconds * AudioClip::SAMPLE_RATE), 0.0f);
-    for (std::size_t i = 0; i < c->samples.size(); ++i)
-        c->samples[i] = sample(static_cast<float>(i) / AudioClip::SAMPLE_RATE);
+    c->samples = std::move(samples);
+    c->loopable = loopable;
+    return c;
+}
+
+// A seamless loop of `seconds` from any source: `overlap` seconds more are made, and the extra tail is
+// cross-faded into the head, so the sample after the last is the one the source would have made next.
+template <class F>
+std::shared_ptr<AudioClip> Loop(std::string_view name, float seconds, float overlap, float peak, F&& sample) {
+    std::vector<float> s = Render(seconds + overlap, sample);
+    const std::size_t length = static_cast<std::size_t>(seconds * RATE);
+    const std::size_t fade = s.size() - length;
+    for (std::size_t i = 0; i < fade; ++i) {
+        const float u = static_cast<float>(i) / static_cast<float>(fade);
+        s[i] = s[i] * u + s[length + i] * (1.0f - u);
+    }
+    s.resize(length);
+    return Finish(name, std::move(s), peak, true);
+}
+
+template <class F>
+std::shared_ptr<AudioClip> OneShot(std::string_view name, float seconds, float peak, F&& sample) {
+    return Finish(name, Render(seconds, sample), peak, false);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// [SECTION] the first sounds, kept as the sandbox has always played them
+
+std::shared_ptr<AudioClip> Plain(std::string_view name, std::vector<float> samples, bool loopable) {
+    auto c = std::make_shared<AudioClip>();
+    c->name = std::string(name);
+    c->samples = std::move(samples);
+    c->loopable = loopable;
     return c;
 }
 
 // A low, rough engine note whose length holds whole periods of every partial, so it loops seamlessly.
 std::shared_ptr<AudioClip> EngineLoop() {
     const float f = 55.0f;  // 1 s holds 55 periods
-    return Synthesize("engine_loop", 1.0f, [f](float t) {
+    return Plain("engine_loop", Render(1.0f, [f](float t) {
         float saw = 0.0f;
         for (int k = 1; k <= 6; ++k) saw += std::sin(TWO_PI * f * static_cast<float>(k) * t) / static_cast<float>(k);
         float thump = 0.5f + 0.5f * std::sin(TWO_PI * 11.0f * t);  // cylinder pulses
         return 0.35f * saw * (0.6f + 0.4f * thump);
-    });
-}
-
-// Tyre squeal: a wavering whistle over filtered noise; loops.
-std::shared_ptr<AudioClip> Skid() {
-    return Synthesize("skid", 1.0f, [n = Noise{}, lp = 0.0f](float t) mutable {
-        lp += 0.2f * (n.Next() - lp);
-        float whistle = std::sin(TWO_PI * (880.0f * t + 3.0f * std::sin(TWO_PI * 4.0f * t)));
-        return 0.25f * whistle + 0.3f * lp;
-    });
-}
-
-std::shared_ptr<AudioClip> Shot() {
-    return Synthesize("shot", 0.25f, [n = Noise{}, phase = 0.0f](float t) mutable {
-        float env = std::exp(-t * 28.0f);
-        phase += TWO_PI * (220.0f * std::exp(-t * 12.0f) + 60.0f) / AudioClip::SAMPLE_RATE;
-        return env * (0.6f * n.Next() + 0.5f * std::sin(phase));
-    });
+    }), true);
 }
 
 std::shared_ptr<AudioClip> Explosion() {
-    return Synthesize("explosion", 1.4f, [n = Noise{}, lp = 0.0f](float t) mutable {
+    return Plain("explosion", Render(1.4f, [n = Noise{}, lp = 0.0f](float t) mutable {
         float env = (1.0f - std::exp(-t * 200.0f)) * std::exp(-t * 3.0f);
         lp += 0.05f * (n.Next() - lp);
         return env * (2.5f * lp + 0.35f * std::sin(TWO_PI * 45.0f * t));
-    });
+    }), false);
 }
 
 std::shared_ptr<AudioClip> Click() {
-    return Synthesize("click", 0.03f, [](float t) { return 0.5f * std::exp(-t * 250.0f) * std::sin(TWO_PI * 1800.0f * t); });
+    return Plain("click", Render(0.03f, [](float t) { return 0.5f * std::exp(-t * 250.0f) * std::sin(TWO_PI * 1800.0f * t); }), false);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// [SECTION] recipes
+
+// An engine note: a soft sawtooth of `partials` at `hz`, pulsed by the cylinders `firing` times a
+// second, with a little filtered roughness. The loop length holds whole periods of both.
+std::shared_ptr<AudioClip> Engine(std::string_view name, float hz, float firing, int partials, float roughness) {
+    return Loop(name, 1.0f, 0.05f, 0.6f, [=, n = Noise{}, lp = LowPass(400.0f)](float t) mutable {
+        float saw = 0.0f;
+        for (int k = 1; k <= partials; ++k) saw += std::sin(TWO_PI * hz * static_cast<float>(k) * t) / static_cast<float>(k);
+        const float pulse = 0.55f + 0.45f * std::sin(TWO_PI * firing * t);
+        return saw * pulse + roughness * lp(n.Next());
+    });
+}
+
+// Tyre squeal: a wavering whistle over filtered noise.
+std::shared_ptr<AudioClip> Skid() {
+    return Loop("skid", 1.0f, 0.1f, 0.5f, [n = Noise{}, lp = LowPass(2500.0f), osc = Oscillator{}](float t) mutable {
+        const float whistle = osc(880.0f + 40.0f * std::sin(TWO_PI * 4.0f * t));
+        return 0.45f * whistle + 0.6f * lp(n.Next());
+    });
+}
+
+// A gun's report: a burst of band-limited noise and a falling thump; `brightness` opens the noise.
+std::shared_ptr<AudioClip> Shot(std::string_view name, float seconds, float thumpHz, float decay, float brightness, float peak) {
+    return OneShot(name, seconds, peak, [=, n = Noise{}, lp = LowPass(brightness), osc = Oscillator{}](float t) mutable {
+        const float env = Envelope(t, 0.002f, decay);
+        const float thump = osc(thumpHz * (0.5f + 0.5f * std::exp(-t * 30.0f)));
+        return env * (0.8f * lp(n.Next()) + 0.6f * thump);
+    });
+}
+
+// A blast: a low rumble of filtered noise under a dropping boom, with a crackle of debris.
+std::shared_ptr<AudioClip> Blast(std::string_view name, float seconds, float boomHz, float decay) {
+    return OneShot(name, seconds, 0.85f,
+                   [=, n = Noise{}, rumble = LowPass(180.0f), crackle = LowPass(3000.0f), osc = Oscillator{}](float t) mutable {
+                       const float env = Envelope(t, 0.004f, decay);
+                       const float boom = osc(boomHz * (0.6f + 0.4f * std::exp(-t * 6.0f)));
+                       const float grit = crackle(n.Next()) * (n.Next() > 0.96f ? 1.0f : 0.15f);
+                       return env * (2.2f * rumble(n.Next()) + 0.7f * boom) + Envelope(t, 0.05f, decay * 0.6f) * 0.5f * grit;
+                   });
+}
+
+// A bell-like ping: a sine and its octave, struck and left to ring.
+float Ping(float t, float start, float hz, float decay) {
+    if (t < start) return 0.0f;
+    const float u = t - start;
+    return Envelope(u, 0.003f, decay) * (std::sin(TWO_PI * hz * u) + 0.3f * std::sin(TWO_PI * 2.0f * hz * u));
+}
+
+std::shared_ptr<AudioClip> Make(std::string_view name) {
+    if (name == "engine_low") return Engine(name, 45.0f, 15.0f, 7, 0.15f);
+    if (name == "engine_high") return Engine(name, 110.0f, 55.0f, 5, 0.25f);
+    if (name == "engine_loop") return EngineLoop();
+    if (name == "skid") return Skid();
+    if (name == "shot_machinegun") return Shot(name, 0.14f, 260.0f, 0.03f, 3500.0f, 0.7f);
+    if (name == "shot_minigun") return Shot(name, 0.08f, 380.0f, 0.016f, 4500.0f, 0.55f);
+    if (name == "shot_sniper") return Shot(name, 0.5f, 160.0f, 0.09f, 5000.0f, 0.85f);
+    // Any shot, for callers that do not name a turret.
+    if (name == "shot") return Shot(name, 0.25f, 220.0f, 0.036f, 3000.0f, 0.7f);
+    if (name == "shot_bazooka")
+        return OneShot(name, 0.7f, 0.8f, [n = Noise{}, hiss = LowPass(2000.0f), osc = Oscillator{}](float t) mutable {
+            const float thump = Envelope(t, 0.004f, 0.08f) * osc(70.0f + 50.0f * std::exp(-t * 20.0f));
+            return thump + Envelope(t, 0.02f, 0.25f) * 0.5f * hiss(n.Next());
+        });
+    if (name == "shot_rocket")
+        return OneShot(name, 0.6f, 0.7f, [n = Noise{}, hiss = LowPass(1200.0f), osc = Oscillator{}](float t) mutable {
+            const float whoosh = Envelope(t, 0.05f, 0.22f) * hiss(n.Next()) * 1.5f;
+            return whoosh + Envelope(t, 0.002f, 0.04f) * 0.5f * osc(180.0f);
+        });
+    if (name == "projectile_hit") return Shot(name, 0.3f, 120.0f, 0.05f, 1800.0f, 0.75f);
+    if (name == "car_destroy") return Blast(name, 1.8f, 55.0f, 0.45f);
+    if (name == "explosion") return Explosion();
+    if (name == "meteor_blast") return Blast(name, 2.0f, 38.0f, 0.6f);
+    if (name == "meteor_fall")
+        return OneShot(name, 1.5f, 0.6f, [n = Noise{}, air = LowPass(900.0f), osc = Oscillator{}](float t) mutable {
+            // A whistle falling in pitch as the rock comes down, under rushing air that swells.
+            const float swell = std::min(t / 1.2f, 1.0f);
+            const float whistle = osc(1400.0f * std::exp(-t * 0.9f) + 200.0f);
+            return Envelope(t, 0.1f, 10.0f) * (0.35f * whistle * (1.0f - 0.6f * swell) + 1.2f * swell * air(n.Next()));
+        });
+    if (name == "boost")
+        return OneShot(name, 0.7f, 0.7f, [n = Noise{}, air = LowPass(1500.0f), osc = Oscillator{}](float t) mutable {
+            const float rise = osc(200.0f + 900.0f * t);
+            return Envelope(t, 0.03f, 0.25f) * (0.5f * rise + 1.2f * air(n.Next()));
+        });
+    if (name == "pickup")
+        return OneShot(name, 0.45f, 0.6f, [](float t) { return Ping(t, 0.0f, 784.0f, 0.08f) + Ping(t, 0.07f, 988.0f, 0.08f) + Ping(t, 0.14f, 1319.0f, 0.15f); });
+    if (name == "coin")
+        return OneShot(name, 0.35f, 0.6f, [](float t) { return Ping(t, 0.0f, 988.0f, 0.05f) + Ping(t, 0.06f, 1319.0f, 0.12f); });
+    if (name == "upgrade")
+        return OneShot(name, 0.8f, 0.6f, [](float t) {
+            return Ping(t, 0.0f, 523.0f, 0.1f) + Ping(t, 0.08f, 659.0f, 0.1f) + Ping(t, 0.16f, 784.0f, 0.1f) + Ping(t, 0.24f, 1047.0f, 0.25f);
+        });
+    if (name == "click") return Click();
+    return nullptr;
 }
 
 }  // namespace
 
-std::vector<std::string_view> AudioClip::KnownNames() { return {"engine_loop", "skid", "shot", "explosion", "click"}; }
+std::vector<std::string_view> AudioClip::KnownNames() {
+    return {"engine_low",   "engine_high",     "engine_loop",  "skid",         "car_destroy",  "projectile_hit",
+            "pickup",       "boost",           "shot_machinegun", "shot_minigun", "shot_sniper", "shot_bazooka",
+            "shot_rocket",  "shot",            "meteor_fall",  "meteor_blast", "click",        "coin",
+            "upgrade",      "explosion"};
+}
 
 std::shared_ptr<const AudioClip> AudioClip::Get(std::string_view name) {
     static std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>> made;
     if (auto it = made.find(name); it != made.end()) return it->second;
-    std::shared_ptr<AudioClip> c;
-    if (name == "engine_loop") c = EngineLoop();
-    else if (name == "skid") c = Skid();
-    else if (name == "shot") c = Shot();
-    else if (name == "explosion") c = Explosion();
-    else if (name == "click") c = Click();
+    std::shared_ptr<const AudioClip> c = Make(name);
     if (!c) {
         Debug::LogError("Audio: no sound clip named '" + std::string(name) + "'");
         return nullptr;

@@ -41,13 +41,6 @@ GameObject* GameObject::Parent() const {
     return p ? &p->gameObject() : nullptr;
 }
 
-std::vector<GameObject*> GameObject::Children() const {
-    std::vector<GameObject*> out;
-    out.reserve(transformComponent->children.size());
-    for (Transform* t : transformComponent->children) out.push_back(&t->gameObject());
-    return out;
-}
-
 void GameObject::SetActive(bool active) {
     if (selfActive == active) return;
     selfActive = active;

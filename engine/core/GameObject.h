@@ -86,9 +86,7 @@ public:
     void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
         if (!includeInactive && !hierarchyActive) return;
         GetComponents(out);
-        // Straight over the transform's children: a look-up on a per-frame path takes no heap memory.
-        for (const Transform* child : transformComponent->children)
-            child->gameObject().GetComponentsInChildren(out, includeInactive);
+        for (const Transform* child : transformComponent->children) child->gameObject().GetComponentsInChildren(out, includeInactive);
     }
     const std::vector<std::unique_ptr<Component>>& AllComponents() const { return components; }
 
@@ -102,7 +100,6 @@ private:
     friend class Transform;
     explicit GameObject(std::string name);
     GameObject* Parent() const;
-    std::vector<GameObject*> Children() const;
     void RefreshHierarchyActive(bool parentActive);
 
     std::string objectName;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <exception>
 #include <string>
-#include <unordered_set>
 
 #include "engine/core/Application.h"
 #include "engine/core/Assert.h"
@@ -48,9 +47,11 @@ struct World::RoutineEntry {
 };
 
 struct World::PendingInvoke {
+    static constexpr std::size_t UNREGISTERED = static_cast<std::size_t>(-1);
     Ref<Component> owner;
     const Component* ownerPtr;
-    std::string name;
+    std::size_t method;        // in the owner's invokables (which only grow), or UNREGISTERED
+    std::string unregistered;  // the name, only when the owner had no method of that name yet
     double due;
     std::uint64_t frame;
     bool done;
@@ -188,7 +189,7 @@ void World::EndBatch() {
     if (--batchDepth > 0) return;
     std::vector<Component*> queued;
     queued.swap(batchAwake);
-    if (queued.empty()) return;
+    if (queued.empty()) return RunAfterCreationSteps();
 
     // Creation steps run in tree order: depth-first from each top-most root, components in add order.
     std::vector<GameObject*> roots;
@@ -214,6 +215,20 @@ void World::EndBatch() {
     }
     for (Component* c : ordered)
         if (c->awakeQueued) AwakeComponent(c);
+    RunAfterCreationSteps();
+}
+
+void World::AfterCreationSteps(std::function<void()> then) {
+    if (batchDepth > 0)
+        afterCreationSteps.push_back(std::move(then));
+    else
+        then();
+}
+
+void World::RunAfterCreationSteps() {
+    std::vector<std::function<void()>> due;
+    due.swap(afterCreationSteps);
+    for (auto& f : due) f();
 }
 
 void World::ActiveChanged(GameObject& object, bool /*wasActive*/) {
@@ -243,6 +258,8 @@ void World::RequestDestroy(Object* object, float delay) {
     destroyQueue.emplace_back(object);
 }
 
+// Scratch lists of the frame's bookkeeping keep their room from frame to frame: a warm frame that
+// starts, destroys or calls by name takes nothing from the heap.
 void World::ProcessDestroys() {
     for (std::size_t i = 0; i < delayedDestroys.size();) {
         if (delayedDestroys[i].due <= clock.time + TIME_EPSILON) {
@@ -253,13 +270,12 @@ void World::ProcessDestroys() {
             ++i;
         }
     }
-    // OnDestroy handlers may destroy more; keep going until nothing is left.
-    while (!destroyQueue.empty()) {
-        std::vector<Ref<Object>> batch;
-        batch.swap(destroyQueue);
-        for (auto& ref : batch)
-            if (Object* o = ref.Get()) DestroyNow(o);
+    // OnDestroy handlers may destroy more; they are reached in the same pass.
+    for (std::size_t i = 0; i < destroyQueue.size(); ++i) {
+        const Ref<Object> ref = destroyQueue[i];  // a copy: OnDestroy may queue more, growing the list
+        if (Object* o = ref.Get()) DestroyNow(o);
     }
+    destroyQueue.clear();
 }
 
 void World::DestroyNow(Object* object) {
@@ -280,8 +296,10 @@ void World::DestroyNow(Object* object) {
 }
 
 void World::DestroyTree(GameObject* root) {
-    std::vector<GameObject*> tree;
-    std::vector<GameObject*> stack{root};
+    ZEMBA_ASSERT(treeScratch.empty(), "a tree is destroyed inside another tree's destruction");
+    std::vector<GameObject*>& tree = treeScratch;
+    std::vector<GameObject*>& stack = stackScratch;
+    stack.assign(1, root);
     while (!stack.empty()) {
         GameObject* o = stack.back();
         stack.pop_back();
@@ -291,18 +309,21 @@ void World::DestroyTree(GameObject* root) {
     }
     for (GameObject* o : tree) o->destroyRequested = true;
     // Every OnDestroy of the tree runs while the whole tree still exists.
-    std::unordered_set<const Component*> dying;
+    std::vector<const Component*>& dying = dyingScratch;
     for (GameObject* o : tree) {
         for (std::size_t i = 0; i < o->components.size(); ++i) {
             Component* c = o->components[i].get();
             if (c == o->transformComponent) continue;
-            dying.insert(c);
+            dying.push_back(c);
             SetEnabledCallbacks(c, false);
             if (c->awoken) c->OnDestroy();
         }
     }
+    std::sort(dying.begin(), dying.end());
     for (auto& r : routines)
-        if (r->active && dying.count(r->ownerPtr)) StopRoutine(RoutineHandle{r->slot, r->generation});
+        if (r->active && std::binary_search(dying.begin(), dying.end(), r->ownerPtr))
+            StopRoutine(RoutineHandle{r->slot, r->generation});
+    dying.clear();
     // Tweens of the tree go while their targets still exist (their kill callbacks may read them).
     for (GameObject* o : tree) {
         tweenEngine->KillTarget(o);
@@ -328,6 +349,7 @@ void World::DestroyTree(GameObject* root) {
         owned->transform().children.clear();
         owned.reset();
     }
+    tree.clear();
 }
 
 void World::CompactComponents() {
@@ -472,19 +494,35 @@ void World::ResumeRoutines(bool endOfFrame) {
     g_inEndOfFramePass = false;
 }
 
+std::size_t World::MethodIndex(const Component& owner, std::string_view name) {
+    for (std::size_t i = 0; i < owner.invokables.size(); ++i)
+        if (owner.invokables[i].first == name) return i;
+    return PendingInvoke::UNREGISTERED;
+}
+
+// A registered method is kept by its index, so a call by name copies no name.
 void World::ScheduleInvoke(Component* owner, std::string_view name, float delay) {
-    invokes.push_back({Ref<Component>(owner), owner, std::string(name), clock.time + std::max(0.0f, delay),
-                       clock.frameCount, false});
+    const std::size_t method = MethodIndex(*owner, name);
+    invokes.push_back({Ref<Component>(owner), owner, method,
+                       method == PendingInvoke::UNREGISTERED ? std::string(name) : std::string(),
+                       clock.time + std::max(0.0f, delay), clock.frameCount, false});
+}
+
+std::string_view World::InvokeName(const PendingInvoke& p) {
+    const Component* owner = p.owner.Get();
+    if (!owner) return {};
+    return p.method == PendingInvoke::UNREGISTERED ? std::string_view(p.unregistered)
+                                                   : std::string_view(owner->invokables[p.method].first);
 }
 
 void World::CancelInvoke(const Component* owner, std::string_view name) {
     for (auto& p : invokes)
-        if (p.ownerPtr == owner && (name.empty() || p.name == name)) p.done = true;
+        if (p.ownerPtr == owner && (name.empty() || InvokeName(p) == name)) p.done = true;
 }
 
 bool World::IsInvoking(const Component* owner, std::string_view name) const {
     for (const auto& p : invokes)
-        if (!p.done && p.ownerPtr == owner && p.owner && (name.empty() || p.name == name)) return true;
+        if (!p.done && p.ownerPtr == owner && p.owner && (name.empty() || InvokeName(p) == name)) return true;
     return false;
 }
 
@@ -499,14 +537,13 @@ void World::RunInvokes() {
         }
         if (invokes[i].frame >= frame || clock.time + TIME_EPSILON < invokes[i].due) continue;
         invokes[i].done = true;
-        std::string name = invokes[i].name;  // the call may add invokes and move the vector
-        auto it = std::find_if(owner->invokables.begin(), owner->invokables.end(),
-                               [&](const auto& p) { return p.first == name; });
-        if (it == owner->invokables.end()) {
-            Debug::LogError("Invoke: " + owner->name() + " has no method named '" + name + "'");
+        std::size_t index = invokes[i].method;
+        if (index == PendingInvoke::UNREGISTERED) index = MethodIndex(*owner, invokes[i].unregistered);
+        if (index == PendingInvoke::UNREGISTERED) {
+            Debug::LogError("Invoke: " + owner->name() + " has no method named '" + invokes[i].unregistered + "'");
             continue;
         }
-        auto method = it->second;
+        auto method = owner->invokables[index].second;  // the call may add invokes and methods, moving both lists
         method();
     }
     std::erase_if(invokes, [](const PendingInvoke& p) { return p.done; });
@@ -605,25 +642,23 @@ void World::LoadNow(int buildIndex) {
 // [SECTION] the frame
 
 void World::RunStarts() {
-    // The lists are kept between frames: parked pool objects wait here, inactive, for as long as the
-    // scene lives, and a frame must not allocate for them.
-    std::vector<Ref<Component>>& batch = startBatch;
-    batch.clear();
-    batch.swap(pendingStart);
-    std::vector<Ref<Component>>& waiting = startWaiting;
-    waiting.clear();
-    for (auto& ref : batch) {
+    // Components created during a Start join the list behind those that wait for activation, which
+    // keep their places at the front.
+    const std::size_t count = pendingStart.size();
+    std::size_t waiting = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const Ref<Component> ref = pendingStart[i];  // a copy: a Start may grow the list
         Component* c = ref.Get();
         if (!c || c->started) continue;
         if (!c->awoken || !c->isActiveAndEnabled()) {
-            waiting.push_back(ref);
+            pendingStart[waiting++] = ref;
             continue;
         }
         c->started = true;
         c->Start();
     }
-    // Components that wait for activation keep their place ahead of those created during Start.
-    pendingStart.insert(pendingStart.begin(), waiting.begin(), waiting.end());
+    pendingStart.erase(pendingStart.begin() + static_cast<std::ptrdiff_t>(waiting),
+                       pendingStart.begin() + static_cast<std::ptrdiff_t>(count));
 }
 
 void World::RunFixedSteps() {

@@ -109,6 +109,10 @@ public:
     void BeginBatch();
     void EndBatch();
     bool InBatch() const { return batchDepth > 0; }
+    // Runs `then` once the creation steps of the objects being built have run (at the end of the
+    // outermost batch), or at once when nothing is being built: a builder's last word on a tree that
+    // needs every component of it created, still before the tree's first frame.
+    void AfterCreationSteps(std::function<void()> then);
     int CreationScene() const;
 
     RoutineHandle StartRoutine(Component* owner, Routine routine);
@@ -177,6 +181,9 @@ private:
     void UnloadAllButKept();
     void CompactComponents();
     void AwakeComponent(Component* c);
+    void RunAfterCreationSteps();
+    static std::size_t MethodIndex(const Component& owner, std::string_view name);
+    static std::string_view InvokeName(const PendingInvoke& pending);
     void SetEnabledCallbacks(Component* c, bool on);
 
     std::vector<Object*> slots;
@@ -187,11 +194,13 @@ private:
     std::vector<Component*> components;  // creation order; null = destroyed, compacted each frame
     std::size_t nullComponents = 0;
     std::vector<Ref<Component>> pendingStart;
-    std::vector<Ref<Component>> startBatch, startWaiting;  // RunStarts' scratch, kept for its capacity
     std::vector<Component*> batchAwake;
+    std::vector<std::function<void()>> afterCreationSteps;
     int batchDepth = 0;
 
     std::vector<Ref<Object>> destroyQueue;
+    std::vector<GameObject*> treeScratch, stackScratch;
+    std::vector<const Component*> dyingScratch;
     std::vector<DelayedDestroy> delayedDestroys;
 
     std::vector<std::unique_ptr<RoutineEntry>> routines;

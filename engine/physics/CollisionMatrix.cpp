@@ -1,31 +1,82 @@
 #include "engine/physics/CollisionMatrix.h"
 
 #include <charconv>
-#include <fstream>
-#include <sstream>
+#include <map>
+#include <vector>
 
-#include <nlohmann/json.hpp>
-
-#include "engine/core/Log.h"
+#include "engine/storage/ContentLoader.h"
 
 namespace zemba {
 namespace {
 
 bool InRange(int layer) { return layer >= 0 && layer < 32; }
 
-void Warn(std::string_view file, std::string_view field, std::string_view problem, std::string_view fallback) {
-    Debug::LogWarning(std::string(file) + ": field '" + std::string(field) + "' " + std::string(problem) + "; " +
-                      std::string(fallback) + ".");
+// One side of an "ignore" entry: a layer by index, by name, or "*" for every layer.
+struct LayerName {
+    int index = -1;
+    std::string name;
+    bool every = false;
+};
+
+struct LayerPair {
+    LayerName a, b;
+};
+
+bool ReadSide(const OrderedJson& json, LayerName& out) {
+    if (json.is_number_integer()) {
+        const auto n = json.get<long long>();
+        out.index = n >= 0 && n < 32 ? static_cast<int>(n) : -1;
+        return true;
+    }
+    if (!json.is_string() || json.get_ref<const std::string&>().empty()) return false;
+    out.name = json.get<std::string>();
+    out.every = out.name == "*";
+    return true;
 }
 
-// A layer named by index (number or numeric string) or by name; -1 when it names none.
-int ResolveLayer(const CollisionMatrix& m, const nlohmann::json& v) {
-    if (v.is_number_integer()) {
-        const auto n = v.get<long long>();
-        return n >= 0 && n < 32 ? static_cast<int>(n) : -1;
+[[maybe_unused]] bool ZembaReadContent(const OrderedJson& json, LayerPair& pair, std::string& problem) {
+    if (json.is_array() && json.size() == 2 && ReadSide(json[0], pair.a) && ReadSide(json[1], pair.b)) return true;
+    problem = "is not a pair of layers";
+    return false;
+}
+
+struct CollisionMatrixFile {
+    std::map<std::string, std::string> layers;  // index: name
+    std::vector<LayerPair> ignore;
+};
+ZEMBA_RECORD(CollisionMatrixFile, layers, ignore)
+
+// The layer a side names, given the names read so far; -1 when it names none.
+int Resolve(const CollisionMatrix& m, const LayerName& side) {
+    return side.name.empty() ? side.index : m.NameToLayer(side.name);
+}
+
+// Names first, so that ignore entries can name the layers.
+CollisionMatrix Build(const CollisionMatrixFile& file, std::string_view label) {
+    CollisionMatrix m;
+    for (const auto& [key, name] : file.layers) {
+        int layer = -1;
+        auto [ptr, ec] = std::from_chars(key.data(), key.data() + key.size(), layer);
+        const std::string field = "layers." + key;
+        if (ec != std::errc() || ptr != key.data() + key.size() || !InRange(layer))
+            ContentLoader::Warn(label, field, "is not a layer 0..31", "ignored");
+        else if (name.empty())
+            ContentLoader::Warn(label, field, "is an empty name", "the layer stays unnamed");
+        else
+            m.SetLayerName(layer, name);
     }
-    if (v.is_string()) return m.NameToLayer(v.get<std::string>());
-    return -1;
+    for (std::size_t i = 0; i < file.ignore.size(); ++i) {
+        const LayerPair& pair = file.ignore[i];
+        const int a = pair.a.every ? 0 : Resolve(m, pair.a);
+        const int b = pair.b.every ? 0 : Resolve(m, pair.b);
+        if (a < 0 || b < 0) {
+            ContentLoader::Warn(label, "ignore[" + std::to_string(i) + "]", "names a layer that does not exist", "ignored");
+            continue;
+        }
+        for (int x = pair.a.every ? 0 : a; x <= (pair.a.every ? 31 : a); ++x)
+            for (int y = pair.b.every ? 0 : b; y <= (pair.b.every ? 31 : b); ++y) m.SetCollides(x, y, false);
+    }
+    return m;
 }
 
 }  // namespace
@@ -72,70 +123,15 @@ int CollisionMatrix::NameToLayer(std::string_view name) const {
 }
 
 CollisionMatrix CollisionMatrix::Load(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        Debug::LogWarning(path + ": cannot be read; every layer collides with every layer.");
-        return {};
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    nlohmann::json json = nlohmann::json::parse(text.str(), nullptr, false);
-    if (json.is_discarded()) {
-        Debug::LogWarning(path + ": is not valid JSON; every layer collides with every layer.");
-        return {};
-    }
-    return FromJson(json, path);
+    CollisionMatrixFile file;
+    ContentLoader::TryLoad(path, file);
+    return Build(file, ContentLoader::Resolve(path).string());
 }
 
-CollisionMatrix CollisionMatrix::FromJson(const nlohmann::json& json, std::string_view file) {
-    CollisionMatrix m;
-    if (!json.is_object()) {
-        Warn(file, "(root)", "is not an object", "every layer collides with every layer");
-        return m;
-    }
-    if (auto it = json.find("layers"); it != json.end()) {
-        if (!it->is_object()) {
-            Warn(file, "layers", "is not an object of index: name", "layers stay unnamed");
-        } else {
-            for (auto& [key, value] : it->items()) {
-                int layer = -1;
-                auto [ptr, ec] = std::from_chars(key.data(), key.data() + key.size(), layer);
-                const std::string field = "layers." + key;
-                if (ec != std::errc() || ptr != key.data() + key.size() || !InRange(layer)) {
-                    Warn(file, field, "is not a layer 0..31", "ignored");
-                } else if (!value.is_string() || value.get<std::string>().empty()) {
-                    Warn(file, field, "is not a non-empty name", "the layer stays unnamed");
-                } else {
-                    m.SetLayerName(layer, value.get<std::string>());
-                }
-            }
-        }
-    }
-    if (auto it = json.find("ignore"); it != json.end()) {
-        if (!it->is_array()) {
-            Warn(file, "ignore", "is not an array of layer pairs", "every layer collides with every layer");
-        } else {
-            for (std::size_t i = 0; i < it->size(); ++i) {
-                const auto& pair = (*it)[i];
-                const std::string field = "ignore[" + std::to_string(i) + "]";
-                if (!pair.is_array() || pair.size() != 2) {
-                    Warn(file, field, "is not a pair of layers", "ignored");
-                    continue;
-                }
-                const bool anyA = pair[0] == "*";
-                const bool anyB = pair[1] == "*";
-                const int a = anyA ? 0 : ResolveLayer(m, pair[0]);
-                const int b = anyB ? 0 : ResolveLayer(m, pair[1]);
-                if (a < 0 || b < 0) {
-                    Warn(file, field, "names a layer that does not exist", "ignored");
-                    continue;
-                }
-                for (int x = anyA ? 0 : a; x <= (anyA ? 31 : a); ++x)
-                    for (int y = anyB ? 0 : b; y <= (anyB ? 31 : b); ++y) m.SetCollides(x, y, false);
-            }
-        }
-    }
-    return m;
+CollisionMatrix CollisionMatrix::FromJson(const nlohmann::ordered_json& json, std::string_view fileLabel) {
+    CollisionMatrixFile file;
+    ContentLoader::TryFromJson(json, fileLabel, file);
+    return Build(file, fileLabel);
 }
 
 }  // namespace zemba

@@ -26,14 +26,14 @@ public:
     void SetLayerName(int layer, std::string name);
     int NameToLayer(std::string_view name) const;   // -1 when no layer has that name
 
-    // Reads the authored form:
+    // Reads the authored form through the content loader (`path` inside content/ unless absolute):
     //   { "layers": { "9": "Environment", ... }, "ignore": [ ["Car", "LooseWheel"], [11, 12], ... ] }
     // Layers are named by index key; an ignore entry names two layers by name or index ("*" for every
-    // layer). A missing file,
-    // bad JSON, a wrong type, an unknown name or an index outside 0..31 is logged once, naming the file
-    // and the field, and that part falls back to the default (everything collides, unnamed).
+    // layer). A missing file, bad JSON, a wrong type, an unknown name or an index outside 0..31 is
+    // logged once, naming the file and the field, and that part falls back to the default (everything
+    // collides, unnamed).
     static CollisionMatrix Load(const std::string& path);
-    static CollisionMatrix FromJson(const nlohmann::json& json, std::string_view fileLabel);
+    static CollisionMatrix FromJson(const nlohmann::ordered_json& json, std::string_view fileLabel);
 
 private:
     std::array<std::uint32_t, 32> rows;

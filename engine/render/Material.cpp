@@ -3,13 +3,10 @@
 #include <map>
 #include <memory>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/core/Log.h"
-#include "engine/core/Content.h"
+#include "engine/render/MaterialFile.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Texture.h"
-#include "engine/storage/File.h"
 
 namespace zemba {
 namespace {
@@ -20,59 +17,21 @@ std::map<std::string, std::unique_ptr<Material>, std::less<>>& Registry() {
 }
 std::uint64_t g_instanceCounter = 0;
 
-// materials.json, parsed once; entries are turned into materials on first Find.
-const nlohmann::json& AuthoredMaterials() {
-    static const nlohmann::json authored = [] {
-        const auto path = std::filesystem::path(Content::Path("materials/materials.json"));
-        auto text = File::ReadAllText(path);
-        if (!text) {
-            Debug::LogError("Materials: cannot read " + path.string());
-            return nlohmann::json::object();
-        }
-        nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
-        if (j.is_discarded() || !j.is_object()) {
-            Debug::LogError("Materials: " + path.string() + " is not a JSON object; no authored materials");
-            return nlohmann::json::object();
-        }
-        return j;
-    }();
+// materials.json, read once; entries are turned into materials on first Find.
+const MaterialLibraryFile& AuthoredMaterials() {
+    static const MaterialLibraryFile authored = ContentLoader::Load<MaterialLibraryFile>(MaterialFile::FILE);
     return authored;
 }
 
-bool ReadVec4(const nlohmann::json& v, glm::vec4& out) {
-    if (!v.is_array() || v.size() < 3 || v.size() > 4) return false;
-    for (std::size_t i = 0; i < v.size(); ++i) {
-        if (!v[i].is_number()) return false;
-        out[static_cast<int>(i)] = v[i].get<float>();
-    }
-    if (v.size() == 3) out.a = 1.0f;
-    return true;
-}
-
-std::unique_ptr<Material> FromJson(std::string_view name, const nlohmann::json& e) {
-    const std::string where = "Material '" + std::string(name) + "' (materials.json)";
-    if (!e.is_object() || !e.contains("shader") || !e["shader"].is_string()) {
-        Debug::LogError(where + " names no shader");
-        return nullptr;
-    }
-    Shader* shader = Shader::Find(e["shader"].get<std::string>());
-    auto m = std::make_unique<Material>(shader);
+// Null for an entry without a shader: its line was written when the file was read.
+std::unique_ptr<Material> FromFile(std::string_view name, const MaterialFile& e) {
+    if (e.shader.empty()) return nullptr;
+    auto m = std::make_unique<Material>(Shader::Find(e.shader));
     m->name = std::string(name);
-    if (e.contains("queue") && e["queue"].is_number_integer()) m->SetRenderQueue(e["queue"].get<int>());
-    if (e.contains("floats") && e["floats"].is_object())
-        for (auto& [k, v] : e["floats"].items()) {
-            if (v.is_number()) m->SetFloat(k, v.get<float>());
-            else Debug::LogWarning(where + ": float " + k + " is not a number");
-        }
-    if (e.contains("colors") && e["colors"].is_object())
-        for (auto& [k, v] : e["colors"].items()) {
-            glm::vec4 c{1.0f};
-            if (ReadVec4(v, c)) m->SetColor(k, c);
-            else Debug::LogWarning(where + ": colour " + k + " needs 3 or 4 numbers");
-        }
-    if (e.contains("textures") && e["textures"].is_object())
-        for (auto& [k, v] : e["textures"].items())
-            if (v.is_string()) m->SetTexture(Shader::PropertyToID(k), Texture::Find(v.get<std::string>()));
+    if (e.queue >= 0) m->SetRenderQueue(e.queue);
+    for (const auto& [k, v] : e.floats) m->SetFloat(k, v);
+    for (const auto& [k, v] : e.colors) m->SetColor(k, v);
+    for (const auto& [k, v] : e.textures) m->SetTexture(Shader::PropertyToID(k), Texture::Find(v));
     return m;
 }
 
@@ -151,11 +110,11 @@ glm::vec4 Material::GetColor(std::string_view p) const { return GetColor(Shader:
 Material* Material::Find(std::string_view materialName) {
     auto& reg = Registry();
     if (auto it = reg.find(materialName); it != reg.end()) return it->second.get();
-    const nlohmann::json& authored = AuthoredMaterials();
+    const MaterialLibraryFile& authored = AuthoredMaterials();
     auto entry = authored.find(std::string(materialName));
     std::unique_ptr<Material> m;
     if (entry == authored.end()) Debug::LogError("Material '" + std::string(materialName) + "' is not in materials.json");
-    else m = FromJson(materialName, *entry);
+    else m = FromFile(materialName, entry->second);
     Material* raw = m.get();
     reg.emplace(std::string(materialName), std::move(m));  // misses are remembered: one message per name
     return raw;

@@ -3,11 +3,8 @@
 // own copy asks for an instance, which its owner destroys. A property the shader does not declare can
 // still be set (the shader may read it); values keep across a shader switch.
 //
-// Named materials are authored in content/materials/materials.json:
-//   { "Toon/Floor": { "shader": "Toon-v5", "queue": 2450,
-//                     "colors": { "_tint": [1, 1, 1, 1] }, "floats": { "_exposure": 1 },
-//                     "textures": { "_tex": "floor_tiles" } } }
-// and made on first Find. Render queues: below 2500 draws as opaque (front to back), from 2500 as
+// Named materials are authored in content/materials/materials.json (engine/render/MaterialFile.h) and
+// made on first Find. Render queues: below 2500 draws as opaque (front to back), from 2500 as
 // transparent (back to front).
 #pragma once
 

@@ -2,12 +2,10 @@
 
 #include <algorithm>
 
-#include <nlohmann/json.hpp>
-
-#include "engine/core/Log.h"
 #include "engine/core/Content.h"
+#include "engine/core/Log.h"
 #include "engine/render/Texture.h"
-#include "engine/storage/File.h"
+#include "engine/storage/ContentLoader.h"
 
 namespace zemba {
 
@@ -28,39 +26,25 @@ std::unique_ptr<SpriteAtlas> SpriteAtlas::Load(const std::filesystem::path& png,
     a->image = Texture::LoadPng(png, error);
     if (!a->image) return nullptr;
     a->image->name = "sprite atlas";
-    auto text = File::ReadAllText(jsonPath);
-    if (!text) {
-        error = "cannot read " + jsonPath.string();
-        return nullptr;
-    }
-    nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
-    if (j.is_discarded() || !j.contains("sprites") || !j["sprites"].is_object()) {
-        error = jsonPath.string() + " has no \"sprites\" object";
-        return nullptr;
-    }
+    AtlasFile file;
+    if (!ContentLoader::TryLoad(jsonPath, file, ContentFields::Optional, &error)) return nullptr;
+    const std::string label = ContentLoader::Resolve(jsonPath).string();
     const float w = static_cast<float>(a->image->width), h = static_cast<float>(a->image->height);
-    for (auto& [name, r] : j["sprites"].items()) {
-        if (!r.is_object() || !r.contains("x") || !r.contains("y") || !r.contains("w") || !r.contains("h")) {
-            error = "sprite '" + name + "' needs x, y, w and h";
-            return nullptr;
+    const std::string image = ContentLoader::Text(w) + " x " + ContentLoader::Text(h) + " image";
+    if (file.size != glm::vec2(w, h))
+        ContentLoader::Warn(label, "size", "does not match the " + image, "the image's own size is used");
+    for (const auto& [name, r] : file.sprites) {
+        if (r.x + r.w > w || r.y + r.h > h) {
+            ContentLoader::Warn(label, "sprites." + name, "lies outside the " + image, "left out");
+            continue;
         }
-        const float x = r["x"].get<float>(), y = r["y"].get<float>(), sw = r["w"].get<float>(), sh = r["h"].get<float>();
-        if (x < 0 || y < 0 || sw <= 0 || sh <= 0 || x + sw > w || y + sh > h) {
-            error = "sprite '" + name + "' lies outside the image";
-            return nullptr;
-        }
-        SpriteRect s;
-        s.uvMin = {x / w, 1.0f - (y + sh) / h};
-        s.uvMax = {(x + sw) / w, 1.0f - y / h};
-        s.pixelSize = {sw, sh};
-        a->sprites.emplace(name, s);
+        SpriteRect sprite;
+        sprite.uvMin = {r.x / w, 1.0f - (r.y + r.h) / h};
+        sprite.uvMax = {(r.x + r.w) / w, 1.0f - r.y / h};
+        sprite.pixelSize = {r.w, r.h};
+        a->sprites.emplace(name, sprite);
     }
-    if (j.contains("sheets") && j["sheets"].is_object())
-        for (auto& [name, list] : j["sheets"].items()) {
-            auto& out = a->sheets[name];
-            for (auto& n : list)
-                if (n.is_string()) out.push_back(n.get<std::string>());
-        }
+    a->sheets = std::move(file.sheets);
     return a;
 }
 

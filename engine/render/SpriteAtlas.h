@@ -1,9 +1,10 @@
 // The UI's sprites: one atlas image with named rectangles, and sprite sheets (ordered lists of sprite
 // names) that rich-text labels pick from with <sprite index=N>. Drawn by tools/sprite_atlas into
-// content/sprites/atlas.png and atlas.json:
+// content/sprites/atlas.png and atlas.json (AtlasFile below, read through the content loader):
 //   { "size": [w, h], "sprites": { "coin": { "x": 0, "y": 0, "w": 64, "h": 64 }, ... },
 //     "sheets": { "default": ["coin", ...] } }
-// with x, y in image pixels from the top-left corner, as image editors count them.
+// with x, y in image pixels from the top-left corner, as image editors count them. A bad sprite (a
+// missing or wrong number, a rectangle outside the image) is named in one line and left out.
 #pragma once
 
 #include <filesystem>
@@ -15,6 +16,8 @@
 
 #include <glm/vec2.hpp>
 
+#include "engine/storage/ContentLoader.h"
+
 namespace zemba {
 
 class Texture;
@@ -24,6 +27,19 @@ struct SpriteRect {
     glm::vec2 uvMax{1.0f};
     glm::vec2 pixelSize{0.0f};
 };
+
+struct AtlasSpriteFile {
+    float x = 0.0f, y = 0.0f, w = 0.0f, h = 0.0f;  // pixels
+};
+ZEMBA_RECORD(AtlasSpriteFile, (x, Check::AtLeast(0).Required()), (y, Check::AtLeast(0).Required()),
+             (w, Check::AtLeast(1).Required()), (h, Check::AtLeast(1).Required()))
+
+struct AtlasFile {
+    glm::vec2 size{0.0f};  // of the image the tool drew
+    std::map<std::string, AtlasSpriteFile> sprites;
+    std::map<std::string, std::vector<std::string>, std::less<>> sheets;
+};
+ZEMBA_RECORD(AtlasFile, (size, Check::AtLeast(1).Required()), (sprites, Check{}.Required()), sheets)
 
 class SpriteAtlas {
 public:

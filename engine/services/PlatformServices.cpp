@@ -28,6 +28,10 @@ PlatformServices::~PlatformServices() {
     if (g_current == this) g_current = previous;
 }
 
+PlatformServices& PlatformServices::Install(World& world, const std::filesystem::path& folder) {
+    return static_cast<PlatformServices&>(*world.AdoptSystem(std::make_unique<PlatformServices>(world, folder)));
+}
+
 PlatformServices* PlatformServices::Current() { return g_current; }
 
 LocalAnalytics& PlatformServices::Analytics(AnalyticsService service) {

@@ -3,14 +3,17 @@
 // remote configuration read from "remote_config.json", and the offline ad-mediation SDK with its key
 // from the settings (see SdkKey). Nothing here calls the network.
 // Constructing one makes it current; destroying it makes the one before current again. It must not
-// outlive its world. Game code keeps to the interfaces (AnalyticsBackend, RemoteConfigService,
-// AdMediationSdk); the local types are returned so tests can steer them.
+// outlive its world. Install() hands it to the world, which destroys it after every scene object: the
+// game's components may then hold on to its services for their whole life, OnDestroy included. Game
+// code keeps to the interfaces (AnalyticsBackend, RemoteConfigService, AdMediationSdk); the local types
+// are returned so tests can steer them.
 #pragma once
 
 #include <array>
 #include <filesystem>
 #include <memory>
 
+#include "engine/core/World.h"
 #include "engine/services/JsonLinesFile.h"
 #include "engine/services/LocalAnalytics.h"
 #include "engine/services/LocalRemoteConfig.h"
@@ -19,15 +22,16 @@
 
 namespace zemba {
 
-class World;
-
-class PlatformServices {
+class PlatformServices final : public FrameSystem {
 public:
     explicit PlatformServices(World& world);  // files in PersistentFolder::Path()
     PlatformServices(World& world, const std::filesystem::path& folder);
-    ~PlatformServices();
+    ~PlatformServices() override;
     PlatformServices(const PlatformServices&) = delete;
     PlatformServices& operator=(const PlatformServices&) = delete;
+
+    // A bundle owned by `world` (see above); it becomes current.
+    static PlatformServices& Install(World& world, const std::filesystem::path& folder);
 
     static PlatformServices* Current();  // null when there is none
 

@@ -5,13 +5,16 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace zemba {
 namespace {
 
 constexpr int MAX_ASIDE_NUMBER = 999;
+constexpr std::string_view TEMPORARY_SUFFIX = ".tmp";
 
 void SetError(std::string* error, std::string_view step, int err) {
     if (error) *error = std::string(step) + ": " + std::strerror(err);
@@ -76,6 +79,14 @@ int RenameNoReplace(const std::filesystem::path& from, const std::filesystem::pa
     return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
+// Why a file is not to be read at all; empty when it may be.
+std::string Refusal(const struct stat& st, std::size_t maxBytes) {
+    if (!S_ISREG(st.st_mode)) return "not a regular file";
+    if (static_cast<std::uintmax_t>(st.st_size) > maxBytes)
+        return std::to_string(st.st_size) + " bytes, over the limit of " + std::to_string(maxBytes);
+    return {};
+}
+
 }  // namespace
 
 bool File::Exists(const std::filesystem::path& path) {
@@ -83,21 +94,31 @@ bool File::Exists(const std::filesystem::path& path) {
     return ::stat(path.c_str(), &st) == 0;
 }
 
-std::optional<std::string> File::ReadAllText(const std::filesystem::path& path, std::string* error) {
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+std::optional<std::string> File::ReadAllText(const std::filesystem::path& path, std::string* error,
+                                             std::size_t maxBytes) {
+    auto refuse = [&](const struct stat& st) {
+        std::string why = Refusal(st, maxBytes);
+        if (!why.empty() && error) *error = why;
+        return !why.empty();
+    };
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        SetError(error, "open", errno);
+        return std::nullopt;
+    }
+    if (refuse(st)) return std::nullopt;
+    // Non-blocking, in case a pipe took the file's place since the check; reads of a regular file
+    // ignore the flag.
+    Fd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (fd.Get() < 0) {
         SetError(error, "open", errno);
         return std::nullopt;
     }
-    struct stat st {};
     if (::fstat(fd.Get(), &st) != 0) {
         SetError(error, "stat", errno);
         return std::nullopt;
     }
-    if (!S_ISREG(st.st_mode)) {
-        if (error) *error = "not a regular file";
-        return std::nullopt;
-    }
+    if (refuse(st)) return std::nullopt;
     std::string text;
     text.reserve(static_cast<std::size_t>(st.st_size));
     char buffer[16384];
@@ -109,6 +130,11 @@ std::optional<std::string> File::ReadAllText(const std::filesystem::path& path, 
             return std::nullopt;
         }
         if (n == 0) break;
+        // A file that grows while it is read is held to the same limit.
+        if (static_cast<std::size_t>(n) > maxBytes - text.size()) {
+            if (error) *error = "grew past the limit of " + std::to_string(maxBytes) + " bytes while being read";
+            return std::nullopt;
+        }
         text.append(buffer, static_cast<std::size_t>(n));
     }
     return text;
@@ -181,8 +207,22 @@ std::optional<std::filesystem::path> File::MoveAside(const std::filesystem::path
 
 std::filesystem::path File::TemporaryPathFor(const std::filesystem::path& path) {
     std::filesystem::path temporary = path;
-    temporary += ".tmp";
+    temporary += TEMPORARY_SUFFIX;
     return temporary;
+}
+
+int File::RemoveTemporaries(const std::filesystem::path& folder, std::string_view extension) {
+    const std::string ending = std::string(extension) + std::string(TEMPORARY_SUFFIX);
+    int removed = 0;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() <= ending.size() || !name.ends_with(ending)) continue;
+        std::error_code typeEc;
+        if (it->symlink_status(typeEc).type() == std::filesystem::file_type::regular && ::unlink(it->path().c_str()) == 0)
+            ++removed;
+    }
+    return removed;
 }
 
 }  // namespace zemba

@@ -4,6 +4,7 @@
 // Not for large or streamed files; main thread only.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -15,8 +16,14 @@ class File {
 public:
     static bool Exists(const std::filesystem::path& path);
 
-    // The whole content; none when the file is absent, not a regular file or cannot be read.
-    static std::optional<std::string> ReadAllText(const std::filesystem::path& path, std::string* error = nullptr);
+    static constexpr std::size_t NO_SIZE_LIMIT = static_cast<std::size_t>(-1);
+
+    // The whole content; none when the file is absent, not a regular file, larger than `maxBytes` or
+    // cannot be read. Anything but a regular file (a named pipe, a device) is refused without being
+    // opened, so a pipe with no writer cannot stall the caller, and an oversized file is refused before
+    // a byte of it is read.
+    static std::optional<std::string> ReadAllText(const std::filesystem::path& path, std::string* error = nullptr,
+                                                  std::size_t maxBytes = NO_SIZE_LIMIT);
 
     // Stages `text` in TemporaryPathFor(path) (same folder), syncs it, renames it over `path`, then syncs
     // the folder. On failure the old file is untouched and the temporary is removed. A temporary left by
@@ -38,6 +45,10 @@ public:
                                                           std::string* error = nullptr);
 
     static std::filesystem::path TemporaryPathFor(const std::filesystem::path& path);
+    // Removes the staging files that killed writers left in `folder` (not below it) for files whose
+    // names end in `extension`: regular files named "<name><extension>" plus TemporaryPathFor's suffix.
+    // Returns how many went.
+    static int RemoveTemporaries(const std::filesystem::path& folder, std::string_view extension);
 };
 
 }  // namespace zemba

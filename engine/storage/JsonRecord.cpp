@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <string>
 
 namespace zemba {
 
@@ -71,8 +72,20 @@ std::string JsonRecord::Dump(const OrderedJson& json) {
 }
 
 std::optional<OrderedJson> JsonRecord::Parse(std::string_view text, std::string* error) {
+    // The callback drops everything from the first value past the limit on, so nothing deeper is
+    // built; the rest of the text is still checked for syntax, linearly.
+    bool tooDeep = false;
+    auto limitDepth = [&tooDeep](int depth, OrderedJson::parse_event_t event, OrderedJson&) {
+        if ((event == OrderedJson::parse_event_t::object_start || event == OrderedJson::parse_event_t::array_start) &&
+            depth >= MAX_NESTING_DEPTH)
+            tooDeep = true;
+        return !tooDeep;
+    };
     try {
-        return OrderedJson::parse(text.data(), text.data() + text.size());
+        OrderedJson json = OrderedJson::parse(text.data(), text.data() + text.size(), limitDepth);
+        if (!tooDeep) return json;
+        if (error) *error = "arrays and objects nested deeper than " + std::to_string(MAX_NESTING_DEPTH) + " levels";
+        return std::nullopt;
     } catch (const OrderedJson::exception& e) {
         if (error) {
             // Drop the library's "[json.exception.parse_error.101] " tag; keep the position and reason.

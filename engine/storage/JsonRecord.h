@@ -5,6 +5,9 @@
 //     struct LevelResult { bool isSuccessful = false; int currencyGain = 0; };
 //     ZEMBA_RECORD(LevelResult, isSuccessful, currencyGain)
 //
+// An entry may carry the check a content file's value must pass, `(field, check)`: the content loader
+// (engine/storage/ContentLoader.h) applies it; save records ignore it and keep their strict shapes.
+//
 // Field types: bool; integers (JSON integers); 32-bit floats (the float's shortest text that reads back
 // to the same float, never the widened double); double; enumerations (their integer values); std::string;
 // std::vector of any of these (JSON array); glm 2/3/4-vectors ({"x":..,"y":..}); nested records
@@ -37,8 +40,8 @@ using OrderedJson = nlohmann::ordered_json;
 
 namespace record_detail {
 struct ProbeVisitor {
-    template <class Field>
-    void operator()(const char*, Field&) const {}
+    template <class Field, class... Check>
+    void operator()(const char*, Field&, const Check&...) const {}
 };
 }  // namespace record_detail
 
@@ -62,8 +65,14 @@ public:
     template <JsonRecordType T>
     static std::optional<T> FromText(std::string_view text, std::string* error = nullptr);
 
+    // Records nest a few levels; text nested deeper than this is refused before any of it is built,
+    // so a hostile file cannot make the parser build millions of nested values.
+    static constexpr int MAX_NESTING_DEPTH = 64;
+
     // Compact text; numbers in their shortest round-trip form, invalid UTF-8 replaced by U+FFFD.
     static std::string Dump(const OrderedJson& json);
+    // None (with `error`) when the text is not JSON or nests arrays and objects deeper than
+    // MAX_NESTING_DEPTH.
     static std::optional<OrderedJson> Parse(std::string_view text, std::string* error = nullptr);
 };
 
@@ -85,7 +94,17 @@ public:
         (void)zembaVisit;                                                                    \
     }
 
-#define ZEMBA_RECORD_VISIT(field) zembaVisit(#field, zembaRecord.field);
+// An entry is `field` or `(field, check)`; the check is handed to the visitor as a third argument.
+#define ZEMBA_RECORD_VISIT(entry) ZEMBA_RECORD_CAT(ZEMBA_RECORD_VISIT_, ZEMBA_RECORD_IS_PAREN(entry))(entry)
+#define ZEMBA_RECORD_VISIT_0(field) zembaVisit(#field, zembaRecord.field);
+#define ZEMBA_RECORD_VISIT_1(entry) ZEMBA_RECORD_VISIT_CHECKED entry
+#define ZEMBA_RECORD_VISIT_CHECKED(field, ...) zembaVisit(#field, zembaRecord.field, __VA_ARGS__);
+#define ZEMBA_RECORD_IS_PAREN(x) ZEMBA_RECORD_SECOND(ZEMBA_RECORD_IS_PAREN_PROBE x, 0, )
+#define ZEMBA_RECORD_IS_PAREN_PROBE(...) ~, 1,
+#define ZEMBA_RECORD_SECOND(...) ZEMBA_RECORD_SECOND_I(__VA_ARGS__)
+#define ZEMBA_RECORD_SECOND_I(a, b, ...) b
+#define ZEMBA_RECORD_CAT(a, b) ZEMBA_RECORD_CAT_I(a, b)
+#define ZEMBA_RECORD_CAT_I(a, b) a##b
 
 // Applies a macro to each argument (up to 256), by repeated rescanning.
 #define ZEMBA_RECORD_PARENS ()
@@ -143,7 +162,7 @@ template <class T>
 OrderedJson WriteRecord(const T& record) {
     OrderedJson object = OrderedJson::object();
     const void* previous = nullptr;
-    ZembaVisitFields(record, [&](const char* name, const auto& field) {
+    ZembaVisitFields(record, [&](const char* name, const auto& field, const auto&...) {
         const void* address = &field;
         // Declaration order is the file format; a field listed out of order (or twice) would reorder
         // the bytes of every save of this type.
@@ -159,7 +178,7 @@ template <class T>
 bool ReadRecord(const OrderedJson& json, T& record, ReadError& error) {
     if (!ExpectKind(json, json.is_object(), "an object", error)) return false;
     bool ok = true;
-    ZembaVisitFields(record, [&](const char* name, auto& field) {
+    ZembaVisitFields(record, [&](const char* name, auto& field, const auto&...) {
         if (!ok) return;
         auto it = json.find(name);
         if (it == json.end()) return;  // missing: keep the record's default

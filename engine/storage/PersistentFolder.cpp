@@ -28,6 +28,8 @@ void PersistentFolder::SetDataDir(const std::filesystem::path& dir) {
     State().reported.clear();
 }
 
+const std::filesystem::path& PersistentFolder::DataDir() { return State().dataDir; }
+
 std::filesystem::path PersistentFolder::DefaultPath() {
     // The XDG rules say a relative value is invalid and must be ignored.
     const char* xdg = std::getenv("XDG_DATA_HOME");

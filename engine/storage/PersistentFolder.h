@@ -16,6 +16,8 @@ public:
     // The app passes `--data-dir` here; an empty path restores the default. Relative paths are made
     // absolute now, so a later change of working directory does not move the saves.
     static void SetDataDir(const std::filesystem::path& dir);
+    // What SetDataDir was last given (absolute), or empty for the default.
+    static const std::filesystem::path& DataDir();
 
     // The folder in use, created if missing.
     static std::filesystem::path Path();

@@ -2,9 +2,12 @@
 
 #include <sqlite3.h>
 
+#include <fstream>
 #include <functional>
 #include <limits>
 #include <map>
+#include <optional>
+#include <string_view>
 #include <variant>
 
 #include "engine/core/Log.h"
@@ -15,6 +18,7 @@ namespace zemba {
 namespace {
 
 using Value = std::variant<std::int32_t, std::string>;
+using ValueMap = std::map<std::string, Value, std::less<>>;
 
 // Another game process committing at the same moment holds the lock only briefly.
 constexpr int BUSY_TIMEOUT_MS = 200;
@@ -24,6 +28,45 @@ enum class OpenResult { Ok, ReadOnly, CannotOpen, Damaged };
 bool IsDamageCode(int rc) {
     int primary = rc & 0xff;
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+// Why SQLite must not be given the file, or empty. SQLite waits for ever on a named pipe, and takes
+// a file too short for its header for an empty database and writes a new one over it. An empty file
+// is fine (SQLite makes one before its first write); anything else without the header is damage.
+std::string Unusable(const std::filesystem::path& file) {
+    static constexpr std::string_view HEADER{"SQLite format 3\0", 16};
+    std::error_code ec;
+    const std::filesystem::file_type type = std::filesystem::status(file, ec).type();
+    if (ec) return {};  // absent, or out of reach: SQLite says which
+    if (type != std::filesystem::file_type::regular) return "not a regular file";
+    std::ifstream in(file, std::ios::binary);
+    char start[HEADER.size()];
+    in.read(start, sizeof start);
+    const auto n = static_cast<std::size_t>(in.gcount());
+    return n > 0 && std::string_view(start, n) != HEADER ? "not an SQLite database" : "";
+}
+
+// Appends the (key, value) rows of `select` to `out` until they end, fail, or reach a key `out`
+// already holds; returns the code of the last step. Entries of neither type are counted in `skipped`.
+int ReadRows(sqlite3_stmt* select, ValueMap& out, int& skipped) {
+    for (;;) {
+        int rc = sqlite3_step(select);
+        if (rc != SQLITE_ROW) return rc;
+        const char* keyText = reinterpret_cast<const char*>(sqlite3_column_text(select, 0));
+        std::string key(keyText ? keyText : "", static_cast<std::size_t>(sqlite3_column_bytes(select, 0)));
+        if (out.contains(key)) return SQLITE_DONE;
+        int type = sqlite3_column_type(select, 1);
+        sqlite3_int64 number = sqlite3_column_int64(select, 1);
+        if (type == SQLITE_INTEGER && number >= std::numeric_limits<std::int32_t>::min() &&
+            number <= std::numeric_limits<std::int32_t>::max()) {
+            out[std::move(key)] = static_cast<std::int32_t>(number);
+        } else if (type == SQLITE_TEXT) {
+            const char* text = reinterpret_cast<const char*>(sqlite3_column_text(select, 1));
+            out[std::move(key)] = std::string(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(select, 1)));
+        } else {
+            ++skipped;
+        }
+    }
 }
 
 }  // namespace
@@ -36,7 +79,7 @@ struct PreferenceStore::Impl {
     sqlite3_stmt* upsert = nullptr;
     sqlite3_stmt* remove = nullptr;
     bool inTransaction = false;
-    std::map<std::string, Value, std::less<>> values;
+    ValueMap values;
 
     ~Impl() { Close(); }
 
@@ -56,6 +99,7 @@ struct PreferenceStore::Impl {
     int Exec(const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
 
     OpenResult TryOpen(std::string& reason) {
+        if (reason = Unusable(file); !reason.empty()) return OpenResult::Damaged;
         int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
         if (rc != SQLITE_OK) {
             reason = Describe(rc);
@@ -113,25 +157,9 @@ struct PreferenceStore::Impl {
     int Load(std::string& reason) {
         values.clear();
         sqlite3_stmt* select = nullptr;
-        int rc = sqlite3_prepare_v2(db, "SELECT key, value FROM prefs", -1, &select, nullptr);
         int skipped = 0;
-        while (rc == SQLITE_OK || rc == SQLITE_ROW) {
-            rc = sqlite3_step(select);
-            if (rc != SQLITE_ROW) break;
-            const char* keyText = reinterpret_cast<const char*>(sqlite3_column_text(select, 0));
-            std::string key(keyText ? keyText : "", static_cast<std::size_t>(sqlite3_column_bytes(select, 0)));
-            int type = sqlite3_column_type(select, 1);
-            sqlite3_int64 number = sqlite3_column_int64(select, 1);
-            if (type == SQLITE_INTEGER && number >= std::numeric_limits<std::int32_t>::min() &&
-                number <= std::numeric_limits<std::int32_t>::max()) {
-                values[std::move(key)] = static_cast<std::int32_t>(number);
-            } else if (type == SQLITE_TEXT) {
-                const char* text = reinterpret_cast<const char*>(sqlite3_column_text(select, 1));
-                values[std::move(key)] = std::string(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(select, 1)));
-            } else {
-                ++skipped;
-            }
-        }
+        int rc = sqlite3_prepare_v2(db, "SELECT key, value FROM prefs", -1, &select, nullptr);
+        if (rc == SQLITE_OK) rc = ReadRows(select, values, skipped);
         sqlite3_finalize(select);
         if (rc != SQLITE_DONE) {
             reason = Describe(rc);
@@ -142,6 +170,25 @@ struct PreferenceStore::Impl {
             Debug::LogWarning("Preference store \"" + file.string() + "\": ignored " + std::to_string(skipped) +
                               " entries that are neither a 32-bit integer nor a string.");
         return SQLITE_OK;
+    }
+
+    // What a damaged file still gives: the keys in order up to the first page that cannot be read,
+    // then from the last key backwards to the next such page, so one bad page costs only its own keys.
+    ValueMap Salvage() const {
+        ValueMap found;
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(file, ec)) return found;
+        sqlite3* damaged = nullptr;
+        if (sqlite3_open_v2(file.c_str(), &damaged, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+            int skipped = 0;
+            for (const char* sql : {"SELECT key, value FROM prefs ORDER BY key", "SELECT key, value FROM prefs ORDER BY key DESC"}) {
+                sqlite3_stmt* select = nullptr;
+                if (sqlite3_prepare_v2(damaged, sql, -1, &select, nullptr) == SQLITE_OK) ReadRows(select, found, skipped);
+                sqlite3_finalize(select);
+            }
+        }
+        sqlite3_close_v2(damaged);
+        return found;
     }
 
     // Moves the damaged database and its journals aside, so SQLite never replays an old journal into
@@ -159,26 +206,7 @@ struct PreferenceStore::Impl {
     void Open() {
         std::string reason;
         OpenResult result = TryOpen(reason);
-        if (result == OpenResult::Damaged) {
-            std::string moveError;
-            std::optional<std::filesystem::path> aside = SetAside(moveError);
-            if (!aside) {
-                Debug::LogError("Preference store \"" + file.string() + "\" is damaged (" + reason +
-                                ") and could not be moved aside (" + moveError +
-                                "); working in memory, nothing will be saved this run.");
-                return;
-            }
-            std::string freshReason;
-            if (TryOpen(freshReason) == OpenResult::Ok) {
-                Debug::LogWarning("Preference store \"" + file.string() + "\" is damaged (" + reason +
-                                  "); kept it as \"" + aside->filename().string() + "\" and started a fresh one.");
-                return;
-            }
-            Debug::LogError("Preference store \"" + file.string() + "\" is damaged (" + reason + "); kept it as \"" +
-                            aside->filename().string() + "\", but a fresh one could not be created (" + freshReason +
-                            "); working in memory, nothing will be saved this run.");
-            return;
-        }
+        if (result == OpenResult::Damaged) return ReplaceDamaged(reason);
         if (result == OpenResult::ReadOnly) {
             Debug::LogError("Preference store \"" + file.string() + "\" is read-only; its values are kept, but changes " +
                             "stay in memory and are lost at exit.");
@@ -186,6 +214,34 @@ struct PreferenceStore::Impl {
             Debug::LogError("Preference store \"" + file.string() + "\" could not be opened (" + reason +
                             "); working in memory, nothing will be saved this run.");
         }
+    }
+
+    // Every key that can still be read goes into a fresh store; the damaged file is kept aside. When
+    // there can be no fresh file, the keys stay in memory for the run.
+    void ReplaceDamaged(const std::string& reason) {
+        ValueMap salvaged = Salvage();
+        const std::string damage = "Preference store \"" + file.string() + "\" is damaged (" + reason + ")";
+        std::string moveError;
+        std::optional<std::filesystem::path> aside = SetAside(moveError);
+        if (!aside) {
+            values = std::move(salvaged);
+            Debug::LogError(damage + " and could not be moved aside (" + moveError +
+                            "); working in memory, nothing will be saved this run.");
+            return;
+        }
+        const std::string kept = "; kept it as \"" + aside->filename().string() + "\"";
+        std::string freshReason;
+        if (TryOpen(freshReason) != OpenResult::Ok) {
+            values = std::move(salvaged);
+            Debug::LogError(damage + kept + ", but a fresh one could not be created (" + freshReason +
+                            "); working in memory, nothing will be saved this run.");
+            return;
+        }
+        const std::size_t count = salvaged.size();
+        for (auto& [key, value] : salvaged) Put(key, std::move(value));
+        Debug::LogWarning(damage + kept + " and started a fresh one with the " + std::to_string(count) +
+                          " keys that could still be read.");
+        Commit();
     }
 
     // From here on the store works in memory; `values` already holds every write.

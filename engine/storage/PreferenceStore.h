@@ -2,9 +2,10 @@
 // claim timestamps) in one SQLite file in the persistent folder. Writes are batched in an open
 // transaction and reach the disk at Save() or when the store closes, so a crash loses what was written
 // since the last Save, never what was saved: callers Save before any file operation that depends on a
-// write. A damaged file is kept aside as "prefs.sqlite.corrupt" and a fresh store started; when no
-// file can be used at all (unwritable folder, failing disk) the store logs one line and keeps working
-// in memory for the run. Main thread only.
+// write. A damaged file (one SQLite refuses, or one without a database header, such as a file cut
+// short) is kept aside as "prefs.sqlite.corrupt" with one warning, and a fresh store is started with
+// every key that could still be read from it; when no file can be used at all (unwritable folder,
+// failing disk) the store logs one line and keeps working in memory for the run. Main thread only.
 #pragma once
 
 #include <cstdint>

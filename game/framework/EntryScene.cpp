@@ -8,6 +8,7 @@
 #include "game/framework/EntrySceneHandler.h"
 #include "game/framework/SceneLoader.h"
 #include "game/framework/UiBuilder.h"
+#include "game/monetization/MonetizationObjects.h"
 
 namespace zemba {
 namespace {
@@ -43,6 +44,7 @@ void BuildEntryScene() {
     BuildLoadingScreen(*loader);
     // The loader is kept alive, so the one input dispatcher rides along with it.
     GameObject::Create("EventSystem", &loaderObject->transform())->AddComponent<UiEventSystem>();
+    BuildMonetizationObjects();
 }
 
 }  // namespace zemba

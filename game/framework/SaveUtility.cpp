@@ -12,7 +12,16 @@ std::filesystem::path SaveUtility::BuildPath(std::string_view saveName) {
                  "a save name is a plain file name");
     std::string fileName(saveName);
     fileName += saveFileExtension;
-    return PersistentFolder::Path() / fileName;
+    std::filesystem::path folder = PersistentFolder::Path();
+    // Once per folder and run: nothing reads a staging file, and a kill mid-write leaves one behind.
+    static std::filesystem::path swept;
+    if (folder != swept) {
+        swept = folder;
+        if (int removed = File::RemoveTemporaries(folder, saveFileExtension); removed > 0)
+            Debug::Log("Removed " + std::to_string(removed) + " unfinished save file(s) left in \"" + folder.string() +
+                       "\" by an interrupted run.");
+    }
+    return folder / fileName;
 }
 
 bool SaveUtility::WriteText(std::string_view saveName, const std::string& text) {
@@ -27,7 +36,7 @@ bool SaveUtility::WriteText(std::string_view saveName, const std::string& text) 
 std::optional<std::string> SaveUtility::ReadText(const std::filesystem::path& path) {
     if (!File::Exists(path)) return std::nullopt;
     std::string error;
-    std::optional<std::string> text = File::ReadAllText(path, &error);
+    std::optional<std::string> text = File::ReadAllText(path, &error, MAX_SAVE_FILE_BYTES);
     if (!text) SetAside(path, "unreadable: " + error);
     return text;
 }

@@ -3,10 +3,15 @@
 // leaves the old record or the new one, never a torn file. A file that cannot be read or parsed is
 // never passed on and never destroyed: it is moved aside as "<saveName>.zemba.corrupt" (".corrupt.1",
 // ... when older ones exist) with one warning, and loads as absent, so the reader's usual fallback
-// runs and may write a fresh record without touching what the player had.
+// runs and may write a fresh record without touching what the player had. The same goes for what no
+// save of ours can be: anything but a regular file (never opened, so a named pipe cannot hang the
+// game), a file over MAX_SAVE_FILE_BYTES (never read) and text nested past JsonRecord's depth limit.
+// Staging files that a killed run left behind ("<saveName>.zemba.tmp") are removed the first time a
+// run touches the folder's saves.
 #pragma once
 
 #include <concepts>
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -23,6 +28,8 @@ concept SaveRecord = std::derived_from<T, SaveData> && JsonRecordType<T> && std:
 class SaveUtility {
 public:
     static constexpr std::string_view saveFileExtension = ".zemba";
+    // A record is well under a kilobyte; anything this large is not one of ours.
+    static constexpr std::size_t MAX_SAVE_FILE_BYTES = 1 << 20;
 
     // Creates the file or replaces its whole content. False (with an error line) when it could not be
     // written; the previous file is then unchanged.

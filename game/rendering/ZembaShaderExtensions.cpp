@@ -13,26 +13,40 @@
 namespace zemba {
 namespace {
 
-Routine FadeRoutine(Ref<MeshRenderer> renderer, float from, float to, float duration,
-                    std::function<void(MeshRenderer*)> callback) {
-    using K = ZembaShaderUtilities::ZembaToonKeywords;
-    if (MeshRenderer* r = renderer.Get())
-        if (Material* m = ZembaShaderExtensions::MaterialOf(*r)) ZembaShaderExtensions::SetZembaShader(*m, ZembaShaderType::Transparent);
+using K = ZembaShaderUtilities::ZembaToonKeywords;
+
+// The overrider holding the renderer's own material instance, added if it has none; null when the
+// renderer draws nothing, so there is nothing to fade.
+ZembaMaterialOverrider* OverriderFor(MeshRenderer& renderer) {
+    if (auto* o = renderer.GetComponent<ZembaMaterialOverrider>()) return o;
+    if (renderer.sharedMaterial.empty() || !Material::Find(renderer.sharedMaterial)) return nullptr;
+    return renderer.gameObject().AddComponent<ZembaMaterialOverrider>();
+}
+
+Material* InstanceOf(const Ref<ZembaMaterialOverrider>& overrider) {
+    const ZembaMaterialOverrider* o = overrider.Get();
+    return o ? o->overriddenMaterial : nullptr;
+}
+
+void Land(Material& material, float to) {
+    material.SetFloat(K::alpha(), to);
+    if (to >= 1.0f || Math::Approximately(to, 1.0f)) ZembaShaderExtensions::SetZembaShader(material, ZembaShaderType::Opaque);
+}
+
+// Holds the overrider, not its material: if the overrider goes mid-fade, its instance went with it.
+Routine FadeRoutine(Ref<MeshRenderer> renderer, Ref<ZembaMaterialOverrider> overrider, float from, float to,
+                    float duration, std::function<void(MeshRenderer*)> callback) {
+    if (Material* m = InstanceOf(overrider)) ZembaShaderExtensions::SetZembaShader(*m, ZembaShaderType::Transparent);
     float elapsed = 0.0f;
     while (elapsed < duration) {
-        MeshRenderer* r = renderer.Get();
-        if (!r) co_return;
-        if (Material* m = ZembaShaderExtensions::MaterialOf(*r))
+        if (!renderer) co_return;
+        if (Material* m = InstanceOf(overrider))
             m->SetFloat(K::alpha(), from + Math::Clamp(elapsed / duration, 0.0f, 1.0f) * (to - from));
         elapsed += Time::deltaTime();
         co_await NextFrame{};
     }
-    MeshRenderer* r = renderer.Get();
-    if (!r) co_return;
-    if (Material* m = ZembaShaderExtensions::MaterialOf(*r)) {
-        m->SetFloat(K::alpha(), to);
-        if (to >= 1.0f || Math::Approximately(to, 1.0f)) ZembaShaderExtensions::SetZembaShader(*m, ZembaShaderType::Opaque);
-    }
+    if (!renderer) co_return;
+    if (Material* m = InstanceOf(overrider)) Land(*m, to);
     co_await NextFrame{};
     if (callback) callback(renderer.Get());
 }
@@ -44,22 +58,18 @@ void ZembaShaderExtensions::SetZembaShader(Material& material, ZembaShaderType s
                                                              : ZembaShaderUtilities::transparentShader());
 }
 
-Material* ZembaShaderExtensions::MaterialOf(const MeshRenderer& renderer) {
-    if (const auto* o = renderer.GetComponent<ZembaMaterialOverrider>(); o && o->overriddenMaterial) return o->overriddenMaterial;
-    return renderer.sharedMaterial.empty() ? nullptr : Material::Find(renderer.sharedMaterial);
-}
-
 void ZembaShaderExtensions::Fade(MeshRenderer* renderer, float to, float duration, std::function<void(MeshRenderer*)> callback) {
     if (!renderer) return;
-    Material* m = MaterialOf(*renderer);
-    const float from = m ? m->GetFloat(ZembaShaderUtilities::ZembaToonKeywords::alpha()) : 1.0f;
+    ZembaMaterialOverrider* overrider = OverriderFor(*renderer);
+    Material* m = overrider ? overrider->overriddenMaterial : nullptr;
+    const float from = m ? m->GetFloat(K::alpha()) : 1.0f;
     if (GameManager* gm = GameManager::instance()) {
-        gm->StartRoutine(FadeRoutine(renderer, from, to, std::max(0.0f, duration), std::move(callback)));
+        gm->StartRoutine(FadeRoutine(renderer, overrider, from, to, std::max(0.0f, duration), std::move(callback)));
         return;
     }
     if (m) {
-        m->SetFloat(ZembaShaderUtilities::ZembaToonKeywords::alpha(), to);
-        SetZembaShader(*m, to >= 1.0f ? ZembaShaderType::Opaque : ZembaShaderType::Transparent);
+        SetZembaShader(*m, ZembaShaderType::Transparent);
+        Land(*m, to);
     }
     if (callback) callback(renderer);
 }

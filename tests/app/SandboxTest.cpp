@@ -6,11 +6,12 @@
 #include <glm/geometric.hpp>
 
 #include "app/GameScenes.h"
-#include "app/SandboxScene.h"
+#include "game/devscenes/SandboxScene.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
 #include "engine/render/Camera.h"
+#include "engine/storage/PersistentFolder.h"
 #include "game/vehicle/PlayerVehicleDriver.h"
 #include "game/vehicle/VehicleController.h"
 #include "game/voxel/VoxelStructure.h"
@@ -30,6 +31,7 @@ protected:
         world.AddSystem(&input);
         GameSetup setup;
         setup.seed = 1;
+        setup.dataDir = PersistentFolder::DataDir().string();  // the run's own folder, never the player's
         std::string error;
         const int index = SetUpGame(setup, "sandbox", error);
         EXPECT_GE(index, 0) << error;

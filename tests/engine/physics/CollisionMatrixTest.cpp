@@ -23,7 +23,7 @@ protected:
 };
 
 TEST_F(CollisionMatrixTest, ReadsNamesAndIgnoredPairsSymmetrically) {
-    auto m = CollisionMatrix::FromJson(nlohmann::json::parse(R"({
+    auto m = CollisionMatrix::FromJson(nlohmann::ordered_json::parse(R"({
         "layers": {"8": "Car", "10": "LooseWheel"},
         "ignore": [["Car", "LooseWheel"], [11, 12]]
     })"), "layers.json");
@@ -44,7 +44,7 @@ struct BadField {
 class BadFields : public CollisionMatrixTest, public ::testing::WithParamInterface<BadField> {};
 
 TEST_P(BadFields, LogOnceNamingTheFileAndFieldAndFallBack) {
-    auto m = CollisionMatrix::FromJson(nlohmann::json::parse(GetParam().json), "layers.json");
+    auto m = CollisionMatrix::FromJson(nlohmann::ordered_json::parse(GetParam().json), "layers.json");
     EXPECT_EQ(Debug::Count(LogType::Warning), 1u);
     EXPECT_NE(LastWarning().find("layers.json"), std::string::npos);
     EXPECT_NE(LastWarning().find(GetParam().field), std::string::npos) << LastWarning();

@@ -1,15 +1,16 @@
 // Switching bodies and colliders off and on, as pools and the voxel boxes do all game long, takes no
 // heap memory once each has been out once: not our records, not Bullet's. Our blocks are counted by
-// tests/CountingAllocator (so this is a binary of its own), Bullet's by its allocator hook.
+// support/CountingAllocator (so this is a binary of its own), Bullet's by its allocator hook.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <ostream>
 #include <string>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "tests/CountingAllocator.h"
+#include "support/CountingAllocator.h"
 #include "tests/engine/physics/PhysicsTestUtil.h"
 
 namespace zemba {
@@ -73,10 +74,10 @@ protected:
 TEST_P(SwitchingAllocation, TakesNoHeapBlockOnceEachHasBeenOutOnce) {
     for (int i = 0; i < 3; ++i) Cycle(i);
     const std::uint64_t bulletBefore = PhysicsWorld::BulletAllocationCount();
-    const long ours = test::CountAllocations([&] {
+    const std::uint64_t ours = CountingAllocator::During([&] {
         for (int i = 0; i < 20; ++i) Cycle(i);
     });
-    EXPECT_EQ(ours, 0);
+    EXPECT_EQ(ours, 0u);
     EXPECT_EQ(PhysicsWorld::BulletAllocationCount() - bulletBefore, 0u);
 }
 

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/core/Content.h"
@@ -74,12 +76,16 @@ TEST(ShaderFile, MalformedTextIsRefusedWithTheLineNamed) {
 }
 
 TEST(ShaderLookup, AnUnknownNameIsNamedInOneErrorAndGivesNone) {
+    // The miss is remembered for the life of the process, so each run asks for a name never asked before.
+    static int run = 0;
+    const std::string name = "No-Such-Shader-" + std::to_string(++run);
     Debug::SetEchoToStderr(false);
     Debug::Clear();
-    EXPECT_EQ(Shader::Find("No-Such-Shader"), nullptr);
-    EXPECT_EQ(Shader::Find("No-Such-Shader"), nullptr);
+    EXPECT_EQ(Shader::Find(name), nullptr);
+    EXPECT_EQ(Shader::Find(name), nullptr);
+    const std::vector<LogEntry> entries = Debug::Entries();
     EXPECT_EQ(Debug::Count(LogType::Error), 1u);
-    EXPECT_NE(Debug::Entries().back().text.find("Shader 'No-Such-Shader' not found"), std::string::npos);
+    EXPECT_TRUE(!entries.empty() && entries.back().text.find("Shader '" + name + "' not found") != std::string::npos);
     Debug::Clear();
     Debug::SetEchoToStderr(true);
 }

@@ -2,6 +2,7 @@
 // files set aside without ever replacing an earlier copy.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -57,6 +58,57 @@ TEST_F(FileTest, ReadReportsNoneForWhatIsNotARegularFile) {
     }
     EXPECT_FALSE(File::Exists(folder / "missing"));
     EXPECT_TRUE(File::Exists(folder / "dir"));
+}
+
+// A pipe with no writer would block an ordinary open for ever; the child gives up after 5 s, so a
+// regression fails the test instead of hanging the run.
+TEST_F(FileTest, ReadRefusesANamedPipeWithoutWaitingForAWriter) {
+    const std::filesystem::path pipe = folder / "a.zemba";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+    EXPECT_EXIT(
+        {
+            alarm(5);
+            std::string error;
+            bool refused = !File::ReadAllText(pipe, &error);
+            _exit(refused && error == "not a regular file" ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(FileTest, ReadRefusesAFileOverTheLimitAndSaysSo) {
+    const std::size_t limit = 40000;
+    struct Case {
+        std::size_t size;
+        bool read;
+    };
+    for (const Case c : {Case{0, true}, Case{limit, true}, Case{limit + 1, false}, Case{3 * limit, false}}) {
+        SCOPED_TRACE(c.size);
+        WriteBytes(folder / "a", std::string(c.size, 'x'));
+        std::string error;
+        std::optional<std::string> text = File::ReadAllText(folder / "a", &error, limit);
+        ASSERT_EQ(text.has_value(), c.read);
+        if (c.read) {
+            EXPECT_EQ(text->size(), c.size);
+        } else {
+            EXPECT_EQ(error, std::to_string(c.size) + " bytes, over the limit of 40000");
+        }
+    }
+}
+
+TEST_F(FileTest, RemoveTemporariesTakesOnlyStagingFilesOfTheExtension) {
+    for (const char* name : {"a.zemba.tmp", "b.zemba.tmp", "b.zemba", "c.zemba.corrupt", "notes.tmp", ".zemba.tmp",
+                             "a.zemba.tmp.corrupt"})
+        WriteBytes(folder / name, "x");
+    std::filesystem::create_directory(folder / "d.zemba.tmp");
+    std::filesystem::create_directory(folder / "inner");
+    WriteBytes(folder / "inner" / "e.zemba.tmp", "x");
+
+    EXPECT_EQ(File::RemoveTemporaries(folder.path, ".zemba"), 2);
+    EXPECT_EQ(FolderEntries(folder.path), (std::vector<std::string>{".zemba.tmp", "a.zemba.tmp.corrupt", "b.zemba",
+                                                                    "c.zemba.corrupt", "d.zemba.tmp", "inner",
+                                                                    "notes.tmp"}));
+    EXPECT_TRUE(File::Exists(folder / "inner" / "e.zemba.tmp"));
+    EXPECT_EQ(File::RemoveTemporaries(folder / "missing", ".zemba"), 0);
 }
 
 TEST_F(FileTest, WriteIntoMissingFolderFailsAndSaysWhy) {

@@ -254,5 +254,35 @@ TEST(JsonRecordRead, WrongTypeFailsTheRecordAndNamesTheMember) {
     }
 }
 
+// Arrays nested `depth` deep around nothing, as the value of an unknown member.
+std::string NestedUnknownMember(int depth) {
+    return "{\"count\":1,\"deep\":" + std::string(static_cast<std::size_t>(depth), '[') +
+           std::string(static_cast<std::size_t>(depth), ']') + "}";
+}
+
+TEST(JsonRecordRead, NestingPastTheDepthLimitIsRefused) {
+    // The record object itself is the first level.
+    const int limit = JsonRecord::MAX_NESTING_DEPTH;
+    struct Case {
+        int arrays;
+        bool accepted;
+    };
+    for (const Case c : {Case{limit - 1, true}, Case{limit, false}, Case{100000, false}}) {
+        SCOPED_TRACE(c.arrays);
+        std::string error;
+        std::optional<Everything> back = JsonRecord::FromText<Everything>(NestedUnknownMember(c.arrays), &error);
+        ASSERT_EQ(back.has_value(), c.accepted) << error;
+        if (c.accepted) {
+            EXPECT_EQ(back->count, 1);
+        } else {
+            EXPECT_EQ(error, "arrays and objects nested deeper than 64 levels");
+        }
+    }
+    // Syntax is still checked past the point where the depth gave out.
+    std::string error;
+    EXPECT_FALSE(JsonRecord::Parse(std::string(100, '[') + "}", &error));
+    EXPECT_NE(error.find("syntax error"), std::string::npos) << error;
+}
+
 }  // namespace
 }  // namespace zemba

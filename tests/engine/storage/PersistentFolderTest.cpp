@@ -12,6 +12,7 @@ namespace zemba {
 namespace {
 
 using test::LogCapture;
+using test::ScopedDataDir;
 using test::TempFolder;
 
 // Sets an environment variable for the test's duration and puts the old value back.
@@ -40,8 +41,8 @@ private:
 
 class PersistentFolderTest : public ::testing::Test {
 protected:
-    void TearDown() override { PersistentFolder::SetDataDir({}); }
     TempFolder folder;
+    ScopedDataDir defaultFirst{std::filesystem::path()};
 };
 
 TEST_F(PersistentFolderTest, ChoosesDataDirThenXdgThenHome) {

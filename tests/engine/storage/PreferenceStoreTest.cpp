@@ -2,11 +2,17 @@
 // keeps running when the file is damaged or cannot be used.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <limits>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/storage/PreferenceStore.h"
 #include "tests/engine/storage/TempFolder.h"
@@ -145,6 +151,8 @@ TEST_F(PreferenceStoreTest, DamagedFileIsKeptAsideAndAFreshStoreStarts) {
         {"not a database", "this is not an SQLite file at all, just some text that got here"},
         {"header then garbage", std::string("SQLite format 3\0", 16) + std::string(4000, '\x7f')},
         {"truncated", valid.substr(0, valid.size() / 2)},
+        {"cut to one byte", valid.substr(0, 1)},
+        {"cut inside the header", valid.substr(0, 10)},
         {"pages overwritten", scribbled},
     };
     for (const Case& c : cases) {
@@ -157,7 +165,13 @@ TEST_F(PreferenceStoreTest, DamagedFileIsKeptAsideAndAFreshStoreStarts) {
         {
             PreferenceStore store(file);
             EXPECT_TRUE(store.IsPersistent());
-            EXPECT_FALSE(store.HasKey("key1"));
+            // Whatever could still be read came through whole.
+            for (int i = 0; i < 400; ++i) {
+                const std::string key = "key" + std::to_string(i);
+                if (store.HasKey(key)) {
+                    EXPECT_EQ(store.GetString(key), std::string(100, 'v')) << key;
+                }
+            }
             store.SetInt("n_Money_count", 12);
         }
         EXPECT_EQ(ReadBytes(folder / "case" / "prefs.sqlite.corrupt"), c.bytes);
@@ -167,6 +181,103 @@ TEST_F(PreferenceStoreTest, DamagedFileIsKeptAsideAndAFreshStoreStarts) {
         PreferenceStore reopened(file);
         EXPECT_EQ(reopened.GetInt("n_Money_count"), 12);
     }
+}
+
+// A b-tree leaf page: page 1 starts with the 100-byte file header, every other page with its own.
+constexpr unsigned char INDEX_LEAF_PAGE = 0x0a;
+
+std::string Key(int i) {
+    char key[8];
+    std::snprintf(key, sizeof key, "k%03d", i);
+    return key;
+}
+
+std::string ValueOf(int i) { return "value of " + Key(i) + std::string(90, '.'); }
+
+// One scribbled page costs the keys that page held and no others: they all come into the fresh
+// store, and the damaged file is kept byte for byte.
+TEST_F(PreferenceStoreTest, OneDamagedPageCostsOnlyTheKeysItHeld) {
+    constexpr int KEYS = 401;
+    {
+        PreferenceStore store(File());
+        for (int i = 0; i < KEYS; ++i) store.SetString(Key(i), ValueOf(i));
+    }
+    std::string bytes = ReadBytes(File());
+    const std::size_t pageSize = (static_cast<unsigned char>(bytes[16]) << 8) | static_cast<unsigned char>(bytes[17]);
+    ASSERT_EQ(bytes.size() % pageSize, 0u);
+    std::vector<std::size_t> leaves;
+    for (std::size_t page = 1; page < bytes.size() / pageSize; ++page)
+        if (static_cast<unsigned char>(bytes[page * pageSize]) == INDEX_LEAF_PAGE) leaves.push_back(page);
+    ASSERT_GE(leaves.size(), 5u);
+    const std::size_t damaged = leaves[leaves.size() / 2];
+    const std::string_view pageBytes(bytes.data() + damaged * pageSize, pageSize);
+    std::vector<bool> onDamagedPage(KEYS);
+    for (int i = 0; i < KEYS; ++i) onDamagedPage[static_cast<std::size_t>(i)] = pageBytes.find(Key(i)) != pageBytes.npos;
+    ASSERT_GT(std::count(onDamagedPage.begin(), onDamagedPage.end(), true), 0);
+    std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(damaged * pageSize), pageSize, '\x5a');
+    WriteBytes(File(), bytes);
+
+    LogCapture log;
+    {
+        PreferenceStore store(File());
+        EXPECT_TRUE(store.IsPersistent());
+        int kept = 0;
+        std::vector<std::string> missing, altered;
+        for (int i = 0; i < KEYS; ++i) {
+            if (!store.HasKey(Key(i))) {
+                if (!onDamagedPage[static_cast<std::size_t>(i)]) missing.push_back(Key(i));
+                continue;
+            }
+            ++kept;
+            if (store.GetString(Key(i)) != ValueOf(i)) altered.push_back(Key(i));
+        }
+        EXPECT_EQ(missing, std::vector<std::string>{});
+        EXPECT_EQ(altered, std::vector<std::string>{});
+        ASSERT_EQ(log.Lines(LogType::Warning).size(), 1u);
+        EXPECT_NE(log.Lines(LogType::Warning)[0].find("with the " + std::to_string(kept) + " keys that could still be read"),
+                  std::string::npos)
+            << log.Lines(LogType::Warning)[0];
+    }
+    EXPECT_EQ(log.Count(LogType::Error), 0u);
+    EXPECT_EQ(ReadBytes(folder / "prefs.sqlite.corrupt"), bytes);
+    PreferenceStore reopened(File());  // the fresh store has them on disk, not only in memory
+    EXPECT_EQ(reopened.GetString(Key(0)), ValueOf(0));
+    EXPECT_EQ(reopened.GetString(Key(KEYS - 1)), ValueOf(KEYS - 1));
+}
+
+// SQLite would wait for a writer for ever: the child gives up after 5 s, so a regression fails the
+// test instead of hanging the run.
+TEST_F(PreferenceStoreTest, NamedPipeIsKeptAsideWithoutBeingOpened) {
+    ASSERT_EQ(mkfifo(File().c_str(), 0644), 0);
+    EXPECT_EXIT(
+        {
+            alarm(5);
+            Debug::SetEchoToStderr(false);
+            Debug::Clear();
+            PreferenceStore store(File());
+            store.SetInt("n_Money_count", 5);
+            bool fresh = store.IsPersistent() && store.Save();
+            bool warned = Debug::Count(LogType::Warning) == 1 && Debug::Count(LogType::Error) == 0;
+            _exit(fresh && warned ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    ASSERT_TRUE(std::filesystem::is_fifo(folder / "prefs.sqlite.corrupt"));
+    ASSERT_TRUE(std::filesystem::is_regular_file(File()));
+    EXPECT_EQ(PreferenceStore(File()).GetInt("n_Money_count"), 5);
+}
+
+// SQLite makes an empty file before its first write; that is a store with nothing in it yet.
+TEST_F(PreferenceStoreTest, EmptyFileIsAStoreWithNothingInItYet) {
+    LogCapture log;
+    WriteBytes(File(), "");
+    {
+        PreferenceStore store(File());
+        EXPECT_TRUE(store.IsPersistent());
+        store.SetInt("n_initialLevel", 1);
+    }
+    EXPECT_EQ(log.Count(LogType::Warning) + log.Count(LogType::Error), 0u);
+    EXPECT_FALSE(std::filesystem::exists(folder / "prefs.sqlite.corrupt"));
+    EXPECT_EQ(PreferenceStore(File()).GetInt("n_initialLevel"), 1);
 }
 
 TEST_F(PreferenceStoreTest, UnusableFolderWorksInMemoryWithOneError) {

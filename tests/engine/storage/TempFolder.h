@@ -1,5 +1,6 @@
-// Test helpers for storage: a fresh folder per test (removed afterwards) and the log lines a test
-// provoked, without echoing the expected warnings to the console.
+// Test helpers for storage: a fresh folder per test (removed afterwards), the persistent folder pointed
+// at one for a while, and the log lines a test provoked, without echoing the expected warnings to the
+// console.
 #pragma once
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/storage/PersistentFolder.h"
 
 namespace zemba::test {
 
@@ -31,6 +33,21 @@ public:
     std::filesystem::path operator/(std::string_view name) const { return path / name; }
 
     std::filesystem::path path;
+};
+
+// Points the persistent folder at `folder` until the end of the scope, then back at the one in use
+// before (not at the default, which outside a test is the player's real folder).
+class ScopedDataDir {
+public:
+    explicit ScopedDataDir(const std::filesystem::path& folder) : previous(PersistentFolder::DataDir()) {
+        PersistentFolder::SetDataDir(folder);
+    }
+    ~ScopedDataDir() { PersistentFolder::SetDataDir(previous); }
+    ScopedDataDir(const ScopedDataDir&) = delete;
+    ScopedDataDir& operator=(const ScopedDataDir&) = delete;
+
+private:
+    std::filesystem::path previous;
 };
 
 inline void WriteBytes(const std::filesystem::path& path, std::string_view bytes) {

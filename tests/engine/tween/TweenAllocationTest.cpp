@@ -1,10 +1,10 @@
-// Stepping tweens must not touch the heap once room is reserved (counted by tests/CountingAllocator).
+// Stepping tweens must not touch the heap once room is reserved (counted by support/CountingAllocator).
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "engine/tween/TweenEngine.h"
-#include "tests/CountingAllocator.h"
+#include "support/CountingAllocator.h"
 
 namespace zemba {
 namespace {
@@ -37,7 +37,7 @@ TEST(TweenAllocation, UpdatingKillingAndFinishingReservedTweensAllocateNothing) 
         handles[static_cast<std::size_t>(i)] = h;
     }
 
-    long allocations = test::CountAllocations([&] {
+    std::uint64_t allocations = CountingAllocator::During([&] {
         for (int frame = 0; frame < 600; ++frame) {
             engine.Update(frame % 100 < 50 ? 1.0f / 60.0f : 0.0f, 1.0f / 60.0f);
             if (frame == 100) engine.KillTarget(&values[0]);
@@ -47,7 +47,7 @@ TEST(TweenAllocation, UpdatingKillingAndFinishingReservedTweensAllocateNothing) 
         engine.Update(1.0f / 60.0f, 1.0f / 60.0f);
     });
 
-    EXPECT_EQ(allocations, 0);
+    EXPECT_EQ(allocations, 0u);
     EXPECT_NE(steps, 0);
     EXPECT_EQ(engine.ActiveCount(), 0u);
 }

@@ -40,7 +40,7 @@ UpgradeData Upgrades(int count) {
 TEST(SaveUtilityCrash, KilledWriterLeavesTheOldRecordOrTheNewOneNeverABrokenOne) {
     TempFolder folder;
     LogCapture log;
-    PersistentFolder::SetDataDir(folder.path);
+    ScopedDataDir dataDir(folder.path);
     const UpgradeData shortRecord = Upgrades(1);
     const UpgradeData longRecord = Upgrades(2000);  // some 50 KB: slow enough to be killed inside
     const std::string shortText = JsonRecord::ToText(shortRecord);
@@ -92,7 +92,6 @@ TEST(SaveUtilityCrash, KilledWriterLeavesTheOldRecordOrTheNewOneNeverABrokenOne)
     ASSERT_TRUE(SaveUtility::SaveToDisk(longRecord, SAVE_NAME));
     EXPECT_EQ(ReadBytes(file), longText);
     EXPECT_FALSE(File::Exists(File::TemporaryPathFor(file)));
-    PersistentFolder::SetDataDir({});
 }
 
 }  // namespace

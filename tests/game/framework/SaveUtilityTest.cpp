@@ -1,6 +1,11 @@
 // Save files: the exact bytes of each record, round trips, absent files, and damaged files that load
 // as absent with one warning while the player's bytes are kept beside them.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
 
 #include "engine/storage/File.h"
 #include "engine/storage/PersistentFolder.h"
@@ -15,8 +20,6 @@ using namespace zemba::test;
 
 class SaveUtilityTest : public ::testing::Test {
 protected:
-    void SetUp() override { PersistentFolder::SetDataDir(folder.path); }
-    void TearDown() override { PersistentFolder::SetDataDir({}); }
 
     std::filesystem::path SaveFile(const std::string& name) const { return folder / (name + ".zemba"); }
 
@@ -29,6 +32,7 @@ protected:
     }
 
     TempFolder folder;
+    ScopedDataDir dataDir{folder.path};
 };
 
 TEST_F(SaveUtilityTest, GoodFilesHoldExactlyTheRecordsCompactText) {
@@ -112,12 +116,40 @@ TEST_F(SaveUtilityTest, ByteOrderMarkedFileStillLoads) {
     EXPECT_EQ(log.Count(LogType::Warning), 0u);
 }
 
+// A good "lastLevelResult" record, padded with an unknown member to exactly `size` bytes.
+std::string PaddedResult(std::size_t size) {
+    const std::string head = "{\"data\":{\"isSuccessful\":true,\"currencyGain\":120},\"pad\":\"";
+    return head + std::string(size - head.size() - 2, ' ') + "\"}";
+}
+
+// A good "lastLevelResult" record with an unknown member of arrays nested `depth` deep.
+std::string NestedResult(int depth) {
+    const std::size_t n = static_cast<std::size_t>(depth);
+    return "{\"data\":{\"isSuccessful\":true,\"currencyGain\":120},\"x\":" + std::string(n, '[') +
+           std::string(n, ']') + "}";
+}
+
+TEST_F(SaveUtilityTest, RecordsUpToTheSizeAndDepthLimitsLoad) {
+    LogCapture log;
+    for (const std::string& bytes : {PaddedResult(SaveUtility::MAX_SAVE_FILE_BYTES),
+                                     NestedResult(JsonRecord::MAX_NESTING_DEPTH - 1)}) {
+        WriteBytes(SaveFile("lastLevelResult"), bytes);
+        std::optional<ResultData> back = SaveUtility::LoadFromDisk<ResultData>("lastLevelResult");
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->data, (LevelResult{true, 120}));
+    }
+    EXPECT_EQ(log.Count(LogType::Warning), 0u);
+}
+
 TEST_F(SaveUtilityTest, DamagedFileLoadsAsNoneWithOneWarningAndIsKeptAside) {
     struct Case {
         const char* name;
         std::string bytes;
     };
     const Case cases[] = {
+        {"larger than any record", PaddedResult(SaveUtility::MAX_SAVE_FILE_BYTES + 1)},
+        {"nested deeper than any record", NestedResult(JsonRecord::MAX_NESTING_DEPTH)},
+        {"hostile nesting", std::string(SaveUtility::MAX_SAVE_FILE_BYTES, '[')},
         {"empty file", ""},
         {"truncated JSON", "{\"data\":{\"isSuccessful\":true,\"curr"},
         {"member of the wrong type", "{\"data\":{\"isSuccessful\":\"yes\",\"currencyGain\":120}}"},
@@ -159,6 +191,42 @@ TEST_F(SaveUtilityTest, UnreadableFileLoadsAsNoneAndIsKeptAside) {
     ASSERT_EQ(log.Count(LogType::Warning), 1u);
     EXPECT_NE(log.Lines(LogType::Warning)[0].find("unreadable"), std::string::npos);
     EXPECT_TRUE(std::filesystem::is_directory(folder / "cosmeticsData.zemba.corrupt"));
+}
+
+// Opening a pipe that has no writer waits for one for ever: the child gives up after 5 s, so a
+// regression fails the test instead of hanging the run.
+TEST_F(SaveUtilityTest, NamedPipeIsNeverOpenedAndIsKeptAside) {
+    ASSERT_EQ(mkfifo(SaveFile("arenaConfig").c_str(), 0644), 0);
+    EXPECT_EXIT(
+        {
+            alarm(5);
+            Debug::SetEchoToStderr(false);
+            Debug::Clear();
+            bool none = !SaveUtility::LoadFromDisk<ArenaConfigData>("arenaConfig");
+            std::vector<LogEntry> entries = Debug::Entries();
+            bool warned = entries.size() == 1 && entries[0].type == LogType::Warning &&
+                          entries[0].text.find("not a regular file") != std::string::npos &&
+                          entries[0].text.find("arenaConfig.zemba.corrupt") != std::string::npos;
+            _exit(none && warned ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_FALSE(File::Exists(SaveFile("arenaConfig")));
+    EXPECT_TRUE(std::filesystem::is_fifo(folder / "arenaConfig.zemba.corrupt"));
+}
+
+// A kill between staging and renaming leaves "<name>.zemba.tmp" behind; the next run clears them
+// out before it reads or writes anything, and keeps everything else.
+TEST_F(SaveUtilityTest, StagingFilesLeftByAKilledRunAreRemovedAtFirstUse) {
+    LogCapture log;
+    WriteBytes(folder / "lastLevelResult.zemba.tmp", "{\"data\":{\"isSucc");
+    WriteBytes(folder / "turretUpgrades.zemba.tmp", "");
+    WriteBytes(SaveFile("cosmeticsData"), "{\"chassis\":2,\"bumper\":0,\"tire\":0,\"turret\":0}");
+    WriteBytes(folder / "arenaConfig.zemba.corrupt", "{\"config\":");
+    std::optional<CosmeticsData> loaded = SaveUtility::LoadFromDisk<CosmeticsData>("cosmeticsData");
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->chassis, ChassisType::ChassisC);
+    EXPECT_EQ(FolderEntries(folder.path), (std::vector<std::string>{"arenaConfig.zemba.corrupt", "cosmeticsData.zemba"}));
+    EXPECT_EQ(log.Count(LogType::Warning) + log.Count(LogType::Error), 0u);
 }
 
 // The turret shop's fallback writes a fresh record right after a failed load: the paid levels in the

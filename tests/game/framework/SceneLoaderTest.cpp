@@ -35,7 +35,8 @@ protected:
         SceneManager::Register(1, "Garage", [] { GameObject::Create("GarageThing"); });
         SceneManager::Register(2, "Arena", [] { GameObject::Create("ArenaThing"); });
     }
-    ~SceneLoaderTest() override { PreferenceStore::CloseShared(); }
+    // Back to the run's own folder: this test's folder is about to be removed.
+    ~SceneLoaderTest() override { PreferenceStore::UseFolder({}); }
     int RunUntilScene(int index, int maxFrames) {
         for (int f = 1; f <= maxFrames; ++f) {
             world.Frame(1.0 / 60);

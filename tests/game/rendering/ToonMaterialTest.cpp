@@ -2,6 +2,8 @@
 // fades that land on the opaque variant, the white texture for none, and the instance's ownership.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -33,6 +35,14 @@ protected:
     }
     ~ToonMaterialTest() override { Material::Destroy(shared); }
     void Frame(double dt = 0.02) { world.Frame(dt); }
+    // A renderer that draws the shared material as it is, with no overrider of its own.
+    MeshRenderer* PlainRenderer(std::string name) {
+        MeshRenderer* r = GameObject::Create(std::move(name))->AddComponent<MeshRenderer>();
+        r->sharedMaterial = "Test/Toon";
+        return r;
+    }
+    // The material `r` draws with.
+    static Material* Drawn(const MeshRenderer& r) { return Material::Find(r.sharedMaterial); }
 
     World world;
     Material* shared = nullptr;
@@ -130,6 +140,68 @@ TEST_F(ToonMaterialTest, AFadeToOneLandsOnTheOpaqueVariantAndCallsBackAFrameLate
     EXPECT_EQ(calls, 1);
     EXPECT_FLOAT_EQ(overrider->GetAlpha(), 1.0f);
     EXPECT_EQ(m->shader(), ZembaShaderUtilities::opaqueShader());
+}
+
+// Two renderers share one material and only one fades: the other must not turn transparent.
+TEST_F(ToonMaterialTest, AFadeWithoutAnOverriderChangesOnlyThatRenderersOwnInstance) {
+    GameObject::Create("GameManager")->AddComponent<GameManager>();
+    MeshRenderer* faded = PlainRenderer("Faded");
+    MeshRenderer* other = PlainRenderer("Other");
+    const float sharedAlpha = shared->GetFloat(K::alpha());
+    int called = 0;
+    ZembaShaderExtensions::Fade(faded, 0.25f, 0.2f, [&](MeshRenderer*) { ++called; });
+    for (int i = 0; i < 20 && called == 0; ++i) Frame(0.05);
+    ASSERT_EQ(called, 1);
+
+    Material* own = Drawn(*faded);
+    ASSERT_NE(own, nullptr);
+    EXPECT_NE(own, shared);
+    EXPECT_FLOAT_EQ(own->GetFloat(K::alpha()), 0.25f);
+    EXPECT_EQ(own->shader(), ZembaShaderUtilities::transparentShader());
+    EXPECT_EQ(own->GetColor(K::tint()), shared->GetColor(K::tint())) << "a copy of the shared values";
+    EXPECT_EQ(Drawn(*other), shared);
+    EXPECT_EQ(shared->shader(), ZembaShaderUtilities::opaqueShader());
+    EXPECT_FLOAT_EQ(shared->GetFloat(K::alpha()), sharedAlpha);
+
+    // Fading again keeps to the same instance.
+    ZembaShaderExtensions::Fade(faded, 1.0f, 0.0f);
+    for (int i = 0; i < 3; ++i) Frame();
+    EXPECT_EQ(Drawn(*faded), own);
+    EXPECT_FLOAT_EQ(own->GetFloat(K::alpha()), 1.0f);
+    EXPECT_EQ(own->shader(), ZembaShaderUtilities::opaqueShader());
+}
+
+// The alpha falls to 0 over the duration, the object goes one frame after it lands, and its material
+// instance goes with it; the shared material and its other users are untouched. With and without an
+// overrider of its own.
+TEST_F(ToonMaterialTest, FadeOutAndDestroyTakesTheObjectAndItsInstanceAfterTheFade) {
+    GameObject::Create("GameManager")->AddComponent<GameManager>();
+    MeshRenderer* other = PlainRenderer("Other");
+    Frame(0.05);  // the fade's first step, taken at once, counts the frame time in progress
+    for (bool hasOverrider : {false, true}) {
+        SCOPED_TRACE(hasOverrider ? "with an overrider" : "without an overrider");
+        MeshRenderer* faded = hasOverrider ? renderer : PlainRenderer("Faded");
+        const std::size_t materialsBefore = Material::RegisteredCount();
+        Ref<GameObject> object = &faded->gameObject();
+        ZembaShaderExtensions::FadeOutAndDestroy(faded, 0.2f);
+        Material* own = Drawn(*faded);
+        ASSERT_NE(own, shared);
+        const std::size_t materialsDuring = Material::RegisteredCount();
+        EXPECT_EQ(materialsDuring, materialsBefore + (hasOverrider ? 0 : 1));
+
+        std::vector<float> alphas;
+        while (object && alphas.size() < 20) {
+            alphas.push_back(own->GetFloat(K::alpha()));
+            Frame(0.05);
+        }
+        EXPECT_FALSE(object) << "destroyed";
+        // 1, 0.75, 0.5, 0.25 while fading; 0 once landed, for the one frame before the object goes.
+        EXPECT_EQ(alphas, (std::vector<float>{1.0f, 0.75f, 0.5f, 0.25f, 0.0f}));
+        EXPECT_EQ(Material::RegisteredCount(), materialsDuring - 1) << "the instance went with the object";
+        EXPECT_EQ(Drawn(*other), shared);
+        EXPECT_EQ(shared->shader(), ZembaShaderUtilities::opaqueShader());
+        EXPECT_FLOAT_EQ(shared->GetFloat(K::alpha()), 1.0f);
+    }
 }
 
 TEST_F(ToonMaterialTest, OutlineValuesGoThroughTheRenderersPropertyBlock) {

@@ -181,8 +181,8 @@ INSTANTIATE_TEST_SUITE_P(Table, PushBack,
 
 TEST(Ramming, ACarDrivingIntoAnotherDamagesItOncePerStepByItsOwnSpeed) {
     PhysicsTestWorld w;
-    TestCar victim = w.SpawnCar(0, 10, 90);  // broadside across the rammer's lane
-    TestCar rammer = w.SpawnCar(0, -40, 0);
+    Car victim = w.SpawnCar(0, 10, 90);  // broadside across the rammer's lane
+    Car rammer = w.SpawnCar(0, -40, 0);
     // A second collider on the rammer's nose: two of its colliders hit the victim in the same step.
     GameObject* nose = GameObject::Create("Nose", &rammer.root->transform());
     nose->SetLayer(rammer.root->layer());

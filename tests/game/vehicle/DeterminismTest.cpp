@@ -25,7 +25,7 @@ struct Outcome {
 Outcome Play(std::uint64_t seed) {
     PhysicsTestWorld w;
     Random::InitState(seed);
-    std::vector<TestCar> cars;
+    std::vector<Car> cars;
     Outcome out;
     for (int i = 0; i < 6; ++i) {
         const float a = static_cast<float>(i) * 60.0f;
@@ -34,20 +34,20 @@ Outcome Play(std::uint64_t seed) {
         cars.back().generator->DamageGeneratedEvent.Add([&out](CollisionDamage, CollisionDamageReceiver*) { ++out.rams; });
     }
     std::vector<glm::vec3> start;
-    for (const TestCar& c : cars) {
+    for (const Car& c : cars) {
         c.controller->SetTargetThrottle(1.0f);
         start.push_back(c.root->transform().position());
     }
     for (int frame = 0; frame < 700; ++frame) {
         if (frame >= 150 && frame % 50 == 0)
-            for (const TestCar& c : cars) {
+            for (const Car& c : cars) {
                 const glm::vec2 d = Random::insideUnitCircle();
                 c.controller->SetTargetHeading({d.x, 0.0f, d.y});
             }
         w.Step();
     }
     for (std::size_t i = 0; i < cars.size(); ++i) {
-        const TestCar& c = cars[i];
+        const Car& c = cars[i];
         const glm::vec3 p = c.root->transform().position();
         const glm::quat q = c.root->transform().rotation();
         const glm::vec3 v = c.rb->velocity();

@@ -14,9 +14,9 @@
 namespace zemba {
 namespace {
 
-float Speed(const TestCar& car) { return glm::length(car.rb->velocity()); }
+float Speed(const Car& car) { return glm::length(car.rb->velocity()); }
 
-float HeadingError(const TestCar& car, glm::vec3 target) {
+float HeadingError(const Car& car, glm::vec3 target) {
     glm::vec3 f = car.root->transform().forward();
     return Math::Angle(glm::vec3(f.x, 0.0f, f.z), target);
 }
@@ -27,7 +27,7 @@ protected:
 };
 
 TEST_F(Handling, AtFullThrottleItReachesASteadyTopSpeed) {
-    TestCar car = w.SpawnCar(0, -115);
+    Car car = w.SpawnCar(0, -115);
     car.controller->SetTargetThrottle(1.0f);
     w.Step(350);  // 7 s
     float lo = 1e9f, hi = 0.0f;
@@ -43,7 +43,7 @@ TEST_F(Handling, AtFullThrottleItReachesASteadyTopSpeed) {
 }
 
 TEST_F(Handling, WithTheHeadingSetNinetyDegreesAsideItTurnsToItAndHoldsIt) {
-    TestCar car = w.SpawnCar(-110, -60);
+    Car car = w.SpawnCar(-110, -60);
     car.controller->SetTargetThrottle(1.0f);
     w.Step(100);
     const glm::vec3 target{1, 0, 0};
@@ -67,7 +67,7 @@ TEST_F(Handling, WithTheHeadingSetNinetyDegreesAsideItTurnsToItAndHoldsIt) {
 class BrakesBelowATenth : public Handling, public ::testing::WithParamInterface<float> {};
 
 TEST_P(BrakesBelowATenth, ToAStopAndStays) {
-    TestCar car = w.SpawnCar(0, -115);
+    Car car = w.SpawnCar(0, -115);
     car.controller->SetTargetThrottle(1.0f);
     w.Step(200);
     ASSERT_GT(Speed(car), 15.0f);
@@ -87,7 +87,8 @@ TEST_P(BrakesBelowATenth, ToAStopAndStays) {
 INSTANTIATE_TEST_SUITE_P(Throttles, BrakesBelowATenth, ::testing::Values(0.0f, 0.05f, 0.099f));
 
 TEST_F(Handling, OnItsRoofItIsRightedAfterTheDelayPlusTheRightingTweens) {
-    TestCar car = SpawnTestCar(w.tuning, {0, 1.2f, 0}, Math::AngleAxis(180.0f, Math::WORLD_FORWARD));
+    Car car = w.SpawnCar(0, 0);
+    car.root->transform().SetPositionAndRotation({0, 1.2f, 0}, Math::AngleAxis(180.0f, Math::WORLD_FORWARD));
     const float delay = car.controller->hardCorrectionDelay;
     float liftedAt = -1.0f;
     for (int i = 1; i <= 400 && liftedAt < 0.0f; ++i) {
@@ -119,7 +120,7 @@ class Stability : public Handling, public ::testing::WithParamInterface<Stabilit
 TEST_P(Stability, NeverFallsThroughTheGroundAndRestsStill) {
     const StabilityCase& c = GetParam();
     w.tuning.body.mass = c.mass;
-    TestCar car = w.SpawnCar(c.laneX, -110);
+    Car car = w.SpawnCar(c.laneX, -110);
     car.controller->SetTargetThrottle(1.0f);
     car.rb->SetVelocity({0, 0, c.speed});
     float lowest = 1e9f, lowestUp = 1.0f;
@@ -157,12 +158,11 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(Handling, AParkedCarOnTheRampDoesNotCreep) {
-    // Nose up the ramp, stopped by the brakes (throttle target 0 brakes).
-    const float rest = w.tuning.wheels.radius + w.tuning.wheels.suspensionDistance * 0.5f - w.tuning.wheels.mountHeight;
+    // Nose up the ramp, halfway along it, stopped by the brakes (throttle target 0 brakes).
     const glm::quat pitch = Math::AngleAxis(-TestArena::RAMP_DEGREES, Math::WORLD_RIGHT);
-    const glm::vec3 onRamp = glm::vec3(TestArena::RAMP_LANE_X, 0, TestArena::RAMP_START_Z) +
-                             pitch * glm::vec3(0, rest + 0.02f, TestArena::RAMP_LENGTH / 2);
-    TestCar car = SpawnTestCar(w.tuning, onRamp, pitch);
+    const glm::vec3 onRamp =
+        glm::vec3(TestArena::RAMP_LANE_X, 0, TestArena::RAMP_START_Z) + pitch * glm::vec3(0, 0, TestArena::RAMP_LENGTH / 2);
+    Car car = SpawnTestCar(w.tuning, onRamp, pitch);
     w.Step(100);
     const glm::vec3 parked = car.root->transform().position();
     w.Step(500);

@@ -20,11 +20,11 @@ class PlayerDriverTest : public ::testing::Test {
 protected:
     PlayerDriverTest() {
         input = GameObject::Create("Input")->AddComponent<InputManager>();
-        car = w.SpawnCar(0, 0);
+        car = w.SpawnCar(0, 0, 0, CarDriver::Player);
         car.controller->maxSteeringAngle = 30.0f;
-        driver = car.root->AddComponent<PlayerVehicleDriver>();
+        driver = car.root->GetComponent<PlayerVehicleDriver>();
         driver->sensitivity = 200.0f;
-        haptics = car.root->AddComponent<PlayerVehicleHaptics>();
+        haptics = car.root->GetComponent<PlayerVehicleHaptics>();
         Haptics::ResetCounts();
     }
     ~PlayerDriverTest() override {
@@ -38,7 +38,7 @@ protected:
     }
     PhysicsTestWorld w;
     InputManager* input = nullptr;
-    TestCar car;
+    Car car;
     PlayerVehicleDriver* driver = nullptr;
     PlayerVehicleHaptics* haptics = nullptr;
 };
@@ -108,7 +108,7 @@ TEST_F(PlayerDriverTest, HitsAndRepairsGiveTheirPulses) {
         EXPECT_EQ(Haptics::Count(HapticImpact::Medium), c.medium) << c.what;
     }
     Haptics::ResetCounts();
-    car.unit->VehicleUnitRepairedEvent.Invoke(car.unit, 10.0f);
+    car.unit->VehicleUnitRepairedEvent.Invoke(car.unit.Get(), 10.0f);
     EXPECT_EQ(Haptics::Count(HapticImpact::Medium), 1);
     EXPECT_EQ(Haptics::TotalCount(), 1);
 }

@@ -1,5 +1,5 @@
 // Once the cars are up and running, a physics step takes no heap memory: not the controllers, not the
-// wheels, not the queries, not Bullet. Our blocks are counted by tests/CountingAllocator, Bullet's by
+// wheels, not the queries, not Bullet. Our blocks are counted by support/CountingAllocator, Bullet's by
 // its allocator hook.
 #include <gtest/gtest.h>
 
@@ -13,18 +13,19 @@
 #include "engine/physics/Rigidbody.h"
 #include "game/vehicle/VehicleController.h"
 #include "support/PhysicsTestWorld.h"
-#include "tests/CountingAllocator.h"
+#include "support/TestArenaScene.h"
+#include "support/CountingAllocator.h"
 
 namespace {
 struct Count {
-    long ours = 0;
+    std::uint64_t ours = 0;
     std::uint64_t bullet = 0;
 };
 
 template <class F>
 Count Counted(F&& f) {
     const std::uint64_t bulletBefore = zemba::PhysicsWorld::BulletAllocationCount();
-    long ours = zemba::test::CountAllocations(std::forward<F>(f));
+    const std::uint64_t ours = zemba::CountingAllocator::During(std::forward<F>(f));
     return {ours, zemba::PhysicsWorld::BulletAllocationCount() - bulletBefore};
 }
 }  // namespace
@@ -32,29 +33,14 @@ Count Counted(F&& f) {
 namespace zemba {
 namespace {
 
-// Circles of radius 20, centres 50 apart, clear of the ramp and the curb; each car starts on its circle, facing along it, and drives
-// it at about 12 units/s.
-constexpr float RADIUS = 20.0f;
-glm::vec3 Centre(int i) { return {-75.0f + 50.0f * static_cast<float>(i % 4), 0.0f, -50.0f + 100.0f * static_cast<float>(i / 4)}; }
-
 // Eight test cars driving circles of their own in the arena, steering every frame, never meeting.
 struct EightCars {
     EightCars() {
-        for (int i = 0; i < 8; ++i) {
-            const glm::vec3 p = Centre(i) - glm::vec3(RADIUS, 0.0f, 0.0f);
-            cars.push_back(w.SpawnCar(p.x, p.z, 180.0f));
-        }
+        for (int i = 0; i < TEST_ARENA_LANES; ++i) cars.push_back(SpawnCircleCar(w.tuning, i));
     }
-    void Frame() {
-        for (std::size_t i = 0; i < cars.size(); ++i) {
-            VehicleController* c = cars[i].controller;
-            c->SetTargetHeading(PhysicsTestWorld::CircleHeading(cars[i].root->transform().position(), Centre(static_cast<int>(i)), RADIUS));
-            c->SetTargetThrottle(glm::length(cars[i].rb->velocity()) < 12.0f ? 1.0f : 0.2f);
-        }
-        w.Step();
-    }
+    void Frame() { w.Step(); }
     PhysicsTestWorld w;
-    std::vector<TestCar> cars;
+    std::vector<Car> cars;
 };
 
 TEST(VehicleAllocation, AfterTheFirstSecondAStepOfEightDrivingCarsAllocatesNothing) {
@@ -63,9 +49,9 @@ TEST(VehicleAllocation, AfterTheFirstSecondAStepOfEightDrivingCarsAllocatesNothi
     const Count c = Counted([&] {
         for (int i = 0; i < 250; ++i) scene.Frame();
     });
-    EXPECT_EQ(c.ours, 0);
+    EXPECT_EQ(c.ours, 0u);
     EXPECT_EQ(c.bullet, 0u);
-    for (const TestCar& car : scene.cars) EXPECT_GT(glm::length(car.rb->velocity()), 10.0f);  // really driving
+    for (const Car& car : scene.cars) EXPECT_GT(glm::length(car.rb->velocity()), 10.0f);  // really driving
 }
 
 TEST(VehicleAllocation, TheControllersAndWheelsPerStepPathAllocatesNothing) {
@@ -74,12 +60,12 @@ TEST(VehicleAllocation, TheControllersAndWheelsPerStepPathAllocatesNothing) {
     // The controllers' step and the wheels' step on their own, as the physics world runs them.
     const Count c = Counted([&] {
         for (int i = 0; i < 100; ++i)
-            for (const TestCar& car : scene.cars) {
+            for (const Car& car : scene.cars) {
                 car.controller->FixedUpdate();
-                for (WheelCollider* wheel : car.wheels) wheel->Simulate(0.02f);
+                for (const Ref<WheelCollider>& wheel : car.wheels) wheel->Simulate(0.02f);
             }
     });
-    EXPECT_EQ(c.ours, 0);
+    EXPECT_EQ(c.ours, 0u);
     EXPECT_EQ(c.bullet, 0u);
 }
 
@@ -98,7 +84,7 @@ TEST(VehicleAllocation, QueriesIntoCallerBuffersAllocateNothing) {
         }
     });
     EXPECT_GT(found, 0);
-    EXPECT_EQ(c.ours, 0);
+    EXPECT_EQ(c.ours, 0u);
     EXPECT_EQ(c.bullet, 0u);
 }
 

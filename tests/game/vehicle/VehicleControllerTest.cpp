@@ -17,7 +17,7 @@ class VehicleControllerTest : public ::testing::Test {
 protected:
     VehicleControllerTest() { car = w.SpawnCar(0, 0); }
     PhysicsTestWorld w;
-    TestCar car;
+    Car car;
 };
 
 TEST_F(VehicleControllerTest, BelowATenthBrakingAxlesBrakeAndOthersKeepTheDecayingThrottle) {
@@ -88,7 +88,7 @@ TEST_P(GripAfterHits, OnlyPushingHitsOfATenthOrMoreCostGrip) {
     CollisionDamage hit;
     hit.applyForce = GetParam().applyForce;
     hit.damage = GetParam().damage;
-    car.unit->VehicleUnitDamagedEvent.Invoke(car.unit, hit);
+    car.unit->VehicleUnitDamagedEvent.Invoke(car.unit.Get(), hit);
     for (const Axle& a : car.controller->axles) EXPECT_EQ(a.stiffness.currentValue, GetParam().losesGrip ? 0.0f : 1.0f);
     if (!GetParam().losesGrip) return;
     // Grip comes back along the blend, and the wheels' stiffness follows it.
@@ -122,7 +122,7 @@ TEST_F(VehicleControllerTest, SlipScalingNeverCompoundsAndUntouchedFieldsRoundTr
 // wheel's live curves from that wheel's own authored values, at full grip, whatever was set when.
 struct LateSetUpCase {
     const char* name;
-    void (*configure)(PhysicsTestWorld& w, TestCar& car, WheelCollider* extra);
+    void (*configure)(PhysicsTestWorld& w, Car& car, WheelCollider* extra);
 };
 
 class LateSetUp : public VehicleControllerTest, public ::testing::WithParamInterface<LateSetUpCase> {};
@@ -132,7 +132,14 @@ TEST_P(LateSetUp, EveryWheelDrivesOnItsOwnAuthoredFrictionAtFullGrip) {
     GameObject* go = GameObject::Create("Wheel Extra", &car.root->transform());
     go->transform().SetLocalPosition({0.0f, w.tuning.wheels.mountHeight, 0.0f});
     WheelCollider* extra = go->AddComponent<WheelCollider>();
-    w.tuning.ApplyWheel(*extra);
+    const WheelCollider& built = *car.wheels[0];
+    extra->radius = built.radius;
+    extra->mass = built.mass;
+    extra->suspensionDistance = built.suspensionDistance;
+    extra->suspensionSpring = built.suspensionSpring;
+    extra->forceAppPointDistance = built.forceAppPointDistance;
+    extra->forwardFriction = built.forwardFriction;
+    extra->sidewaysFriction = built.sidewaysFriction;
     extra->sidewaysFriction.extremumSlip = 0.3f;
     extra->sidewaysFriction.asymptoteSlip = 0.9f;
     extra->sidewaysFriction.stiffness = 1.5f;
@@ -168,21 +175,33 @@ TEST_P(LateSetUp, EveryWheelDrivesOnItsOwnAuthoredFrictionAtFullGrip) {
 INSTANTIATE_TEST_SUITE_P(
     Table, LateSetUp,
     ::testing::Values(LateSetUpCase{"AxlesReplaced",
-                                    [](PhysicsTestWorld& w, TestCar& car, WheelCollider*) {
-                                        car.controller->axles.clear();
-                                        w.tuning.ApplyController(*car.controller, car.wheels);
+                                    [](PhysicsTestWorld&, Car& car, WheelCollider*) {
+                                        // Fresh axles with the same settings and wheels, as assembly makes them.
+                                        std::vector<Axle> fresh;
+                                        for (const Axle& old : car.controller->axles) {
+                                            Axle& a = fresh.emplace_back();
+                                            a.canSteer = old.canSteer;
+                                            a.canMotor = old.canMotor;
+                                            a.canBrake = old.canBrake;
+                                            a.dynamicSlip = old.dynamicSlip;
+                                            a.dynamicStiffness = old.dynamicStiffness;
+                                            a.maxRPM = old.maxRPM;
+                                            a.stiffness.smoothing = old.stiffness.smoothing;
+                                            a.wheels = old.wheels;
+                                        }
+                                        car.controller->axles = std::move(fresh);
                                     }},
                       LateSetUpCase{"WheelAdded",
-                                    [](PhysicsTestWorld&, TestCar& car, WheelCollider* extra) {
+                                    [](PhysicsTestWorld&, Car& car, WheelCollider* extra) {
                                         car.controller->axles[1].wheels.push_back(extra);
                                     }},
                       LateSetUpCase{"WheelReplaced",
-                                    [](PhysicsTestWorld& w, TestCar& car, WheelCollider* extra) {
+                                    [](PhysicsTestWorld& w, Car& car, WheelCollider* extra) {
                                         w.Step(10);  // the old wheel has been driven: its live curves are scaled
                                         car.controller->axles[0].wheels = {extra, car.wheels[1]};
                                     }},
                       LateSetUpCase{"WheelsReordered",
-                                    [](PhysicsTestWorld& w, TestCar& car, WheelCollider* extra) {
+                                    [](PhysicsTestWorld& w, Car& car, WheelCollider* extra) {
                                         car.controller->axles[1].wheels = {car.wheels[2], extra, car.wheels[3]};
                                         w.Step(20);  // driven at speed: recapturing live curves would compound
                                         car.controller->axles[1].wheels = {extra, car.wheels[3], car.wheels[2]};
@@ -190,7 +209,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(VehicleControllerTest, AirborneOverAPitTheCountdownNeitherDrainsNorRefills) {
-    TestCar flying = SpawnTestCar(w.tuning, {30, 30, 30}, Math::AngleAxis(120.0f, Math::WORLD_FORWARD));
+    Car flying = SpawnTestCar(w.tuning, {30, 30, 30}, Math::AngleAxis(120.0f, Math::WORLD_FORWARD));
     flying.rb->useGravity = false;
     flying.controller->currentHardCorrectionTime = 0.7f;
     w.Step(100);
@@ -220,7 +239,7 @@ TEST_F(VehicleControllerTest, BoostAcceleratesAlongTheCarsForwardForOneStep) {
 TEST_F(VehicleControllerTest, TheWallProbeAddsWallTorque) {
     // Facing the north wall from close by, a steering angle turns the car faster than in the open.
     auto yawRateAfterTurning = [&](float z) {
-        TestCar c = w.SpawnCar(-60, z);
+        Car c = w.SpawnCar(-60, z);
         w.Step(30);
         c.controller->heading.currentValue = c.controller->heading.targetValue = glm::vec3(1, 0, 0);
         w.Step(1);

@@ -4,8 +4,6 @@
 
 #include <fstream>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/core/Log.h"
 #include "game/vehicle/VehicleTuning.h"
 
@@ -19,9 +17,9 @@ protected:
         Debug::Clear();
     }
     ~VehicleTuningTest() override { Debug::SetEchoToStderr(true); }
-    static nlohmann::json Shipped() {
+    static OrderedJson Shipped() {
         std::ifstream in(std::string(ZEMBA_CONTENT_DIR) + "/tuning/test_car.json");
-        return nlohmann::json::parse(in);
+        return OrderedJson::parse(in);
     }
 };
 
@@ -36,15 +34,15 @@ TEST_F(VehicleTuningTest, TheShippedTestCarReadsWithoutAWarning) {
 
 struct BadField {
     const char* path;    // JSON pointer to break
-    nlohmann::json value;
+    OrderedJson value;
     const char* field;   // as the log line names it
 };
 
 class TuningBadFields : public VehicleTuningTest, public ::testing::WithParamInterface<BadField> {};
 
 TEST_P(TuningBadFields, LogOneLineAndKeepTheDefault) {
-    nlohmann::json j = Shipped();
-    const nlohmann::json::json_pointer ptr(GetParam().path);
+    OrderedJson j = Shipped();
+    const OrderedJson::json_pointer ptr(GetParam().path);
     if (GetParam().value.is_discarded())
         j[ptr.parent_pointer()].erase(ptr.back());
     else
@@ -67,20 +65,22 @@ TEST_P(TuningBadFields, LogOneLineAndKeepTheDefault) {
     }
 }
 
-const nlohmann::json REMOVE = nlohmann::json::value_t::discarded;
+const OrderedJson REMOVE = OrderedJson::value_t::discarded;
 
 INSTANTIATE_TEST_SUITE_P(
     Table, TuningBadFields,
     ::testing::Values(BadField{"/body/mass", REMOVE, "body.mass"}, BadField{"/body/mass", "heavy", "body.mass"},
-                      BadField{"/body/mass", -5, "body.mass"}, BadField{"/damage/armor", 1.5, "damage.armor"},
+                      BadField{"/body/mass", -5, "body.mass"}, BadField{"/body/mass", 1e39, "body.mass"},
+                      BadField{"/damage/armor", 1.5, "damage.armor"},
                       BadField{"/wheels/targetPosition", 2, "wheels.targetPosition"},
-                      BadField{"/body/chassisSize", nlohmann::json::array({1, 2}), "body.chassisSize"},
+                      BadField{"/body/chassisSize", OrderedJson::array({1, 2}), "body.chassisSize"},
                       BadField{"/frontAxle/canSteer", 1, "frontAxle.canSteer"},
                       BadField{"/damage/minimumImpactDirection", 1.0, "damage.minimumImpactDirection"},
-                      BadField{"/damage/speedCurve", nlohmann::json::array({nlohmann::json::array({0})}), "damage.speedCurve"},
+                      BadField{"/damage/speedCurve", OrderedJson::array({OrderedJson::array({0})}), "damage.speedCurve"},
                       BadField{"/wheels/forwardFriction/stiffness", "x", "wheels.forwardFriction.stiffness"},
                       BadField{"/controller/environmentLayers", 9, "controller.environmentLayers"},
-                      BadField{"/controller", REMOVE, "controller"}));
+                      BadField{"/controller", REMOVE, "controller"},
+                      BadField{"/playerDriver/sensitivity", "fast", "playerDriver.sensitivity"}));
 
 TEST_F(VehicleTuningTest, AMissingFileGivesTheDefaultsWithOneLine) {
     VehicleTuning t = VehicleTuning::Load("/nowhere/test_car.json");

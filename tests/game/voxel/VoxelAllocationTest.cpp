@@ -1,5 +1,5 @@
 // Once a car body is set up, hitting and repairing it takes no heap memory: not the carve jobs, not the
-// steps, not the mesh and box rebuilds, not the uploads. Counted by tests/CountingAllocator, so this
+// steps, not the mesh and box rebuilds, not the uploads. Counted by support/CountingAllocator, so this
 // lives in a binary of its own. The groups' convex hulls are switched off here: rebuilding a hull is
 // the physics layer's work and allocates there (see bench/voxel, BM_VoxelBodyRebuildAndHulls).
 #include <gtest/gtest.h>
@@ -10,7 +10,7 @@
 #include "engine/jobs/Jobs.h"
 #include "engine/physics/Collider.h"
 #include "game/voxel/VoxelCloudLoader.h"
-#include "tests/CountingAllocator.h"
+#include "support/CountingAllocator.h"
 #include "tests/game/voxel/VoxelTestBodies.h"
 
 namespace zemba {
@@ -42,10 +42,10 @@ TEST(VoxelAllocation, HitsRepairsAndTheirRebuildsAllocateNothingAfterSetUp) {
     };
     // Until the job records, the routine slots and the meshes' storage have reached their peak.
     for (int i = 0; i < 200; ++i) cycle();
-    const long allocations = test::CountAllocations([&] {
+    const std::uint64_t allocations = CountingAllocator::During([&] {
         for (int i = 0; i < 100; ++i) cycle();
     });
-    EXPECT_EQ(allocations, 0);
+    EXPECT_EQ(allocations, 0u);
     EXPECT_EQ(test::AliveCount(*body.structure), body.structure->VoxelCount());
 }
 

@@ -32,29 +32,32 @@ std::shared_ptr<const VoxelCloudSO> Content(const char* name) {
 }
 
 struct VoxelCar {
-    TestCar car;
+    Car car;
     test::Body body;
     VoxelExplosionDamageReceiver* blasts = nullptr;
 };
 
-// The body as a child of the car's root (its boxes join the car's rigid body), with the blast entry on
-// the root, set up before the car's first frame as car assembly does.
+// The test car with a voxel body whose boxes join the car's rigid body and take its blasts, put
+// together by car assembly.
 VoxelCar SpawnVoxelCar(PhysicsTestWorld& arena, const char* chassis, const char* bumper) {
+    CarBlueprint blueprint = TestCarBlueprint(arena.tuning);
+    blueprint.body = CarBodyBlueprint{.minimumVoxelRatio = 0.2f,
+                                      .collisionBoxes = true,
+                                      .horizontalDivisions = 5,
+                                      .verticalDivisions = 9,
+                                      .boundsCoverage = {2.6f, 4.8f},
+                                      .blastReceiver = true};
+    CarSetup setup = CarSetup::FromTuning(arena.tuning);
+    setup.bodyClouds = {Content(chassis), Content(bumper)};
     VoxelCar v;
-    v.car = arena.SpawnCar(0.0f, 0.0f);
-    GameObject* object = GameObject::Create("Voxel Body", &v.car.root->transform());
-    object->transform().SetLocalPosition(glm::vec3(0.0f));
-    v.body.object = object;
-    v.body.structure = object->AddComponent<VoxelStructure>();
-    v.body.builder = object->AddComponent<VoxelMeshBuilder>();
-    v.body.manipulator = object->AddComponent<VoxelStateManipulator>();
-    v.body.manipulator->minimumVoxelRatio = 0.2f;
-    v.body.colliders = object->AddComponent<VoxelColliderGenerator>();
-    v.body.colliders->horizontalDivisions = 5;
-    v.body.colliders->verticalDivisions = 9;
-    v.body.colliders->boundsCoverage = {2.6f, 4.8f};
-    v.blasts = v.car.root->AddComponent<VoxelExplosionDamageReceiver>();
-    v.body.structure->Initialize(std::vector{Content(chassis), Content(bumper)});
+    v.car = CarAssembly::Spawn(CarAssembly::Template(blueprint), setup, glm::vec3(0.0f), glm::quat(1, 0, 0, 0));
+    GameObject& object = v.car.body->gameObject();
+    v.body.object = &object;
+    v.body.structure = v.car.body.Get();
+    v.body.builder = object.GetComponent<VoxelMeshBuilder>();
+    v.body.manipulator = object.GetComponent<VoxelStateManipulator>();
+    v.body.colliders = object.GetComponent<VoxelColliderGenerator>();
+    v.blasts = v.car.root->GetComponent<VoxelExplosionDamageReceiver>();
     return v;
 }
 

@@ -1,6 +1,6 @@
 // Once the pools are warm, the coupling takes no heap memory: not a hit and its debris burst, not a
 // repair with its fly-in and release, not a respawn of the whole car. Counted by
-// tests/CountingAllocator, so this lives in a binary of its own.
+// support/CountingAllocator, so this lives in a binary of its own.
 //
 // Physics is in: the debris cubes fly on their bodies and the car's collision boxes come and go, both
 // keeping their physics records while switched off. Left out, as in VoxelAllocationTest: the convex
@@ -9,6 +9,7 @@
 // bodies off and on takes none of Bullet's memory: tests/engine/physics/PhysicsAllocationTest.cpp).
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -16,7 +17,7 @@
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "game/voxel/VoxelCloudLoader.h"
-#include "tests/CountingAllocator.h"
+#include "support/CountingAllocator.h"
 #include "tests/game/voxel/CouplingTestCar.h"
 
 namespace zemba {
@@ -65,10 +66,10 @@ TEST_F(CouplingAllocation, HitsBurstsRepairsAndRespawnsAllocateNothingOnceThePoo
     for (int i = 0; i < 6; ++i) HitAndRepair(i);
     DestroyAndRespawn();
     Seconds(8.0f);
-    const long hits = test::CountAllocations([&] {
+    const std::uint64_t hits = CountingAllocator::During([&] {
         for (int i = 0; i < 6; ++i) HitAndRepair(i);
     });
-    const long respawn = test::CountAllocations([&] { DestroyAndRespawn(); });
+    const std::uint64_t respawn = CountingAllocator::During([&] { DestroyAndRespawn(); });
     EXPECT_EQ(hits, 0);
     EXPECT_EQ(respawn, 0);
     EXPECT_EQ(test::AliveCount(*car.body.structure), car.body.structure->VoxelCount());

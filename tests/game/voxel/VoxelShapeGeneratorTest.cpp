@@ -101,5 +101,94 @@ TEST(VoxelShapeGenerator, RefusesMalformedDescriptions) {
     }
 }
 
+TEST(VoxelShapeGenerator, NumbersMayBeExpressionsOverTheCallersAndTheDescriptionsNames) {
+    VoxelShapeGenerator::Context context;
+    context.variables = {{"front", 0.278}, {"halfWidth", 0.3}};
+    std::string problem;
+    const auto parts = VoxelShapeGenerator::GenerateParts(R"json({"let": {"w": "halfWidth + zpad", "zpad": 0.117},
+        "shapes": [{"type": "box", "min": [0, 0, "front"], "max": ["w", "max(0.1, 0.14)", "front + 2 * (0.139 / 2)"],
+                    "mirrorX": true, "material": "M"}]})json",
+                                                          context, problem);
+    ASSERT_EQ(parts.size(), 1u) << problem;
+    // w = 0.417: three columns a side; one row; z from 0.278 to 0.417: one layer at 0.3475.
+    EXPECT_EQ(parts[0].cloud->VoxelCount(), 6);
+    for (const glm::vec4& p : parts[0].cloud->localPositions) EXPECT_NEAR(p.z, 0.3475f, 1e-5f);
+
+    const struct {
+        const char* expression;
+        double value;
+    } good[] = {{"1 + 2 * 3", 7}, {"(1 + 2) * 3", 9}, {"-front + 1", 0.722}, {"floor(halfWidth / 0.139)", 2}, {"min(3, front, 5)", 0.278}};
+    for (const auto& g : good) {
+        double v = 0.0;
+        EXPECT_TRUE(VoxelShapeGenerator::Evaluate(g.expression, context.variables, v, problem)) << g.expression << ": " << problem;
+        EXPECT_NEAR(v, g.value, 1e-9) << g.expression;
+    }
+    for (const char* bad : {"width", "1 +", "(1", "2 $ 3", "sqrt(4)", "1 / 0"}) {
+        double v = 0.0;
+        EXPECT_FALSE(VoxelShapeGenerator::Evaluate(bad, context.variables, v, problem)) << bad;
+        EXPECT_NE(problem.find(bad), std::string::npos) << "names the expression: " << problem;
+    }
+    EXPECT_TRUE(VoxelShapeGenerator::GenerateParts(R"({"let": {"a": "b", "b": "a"}, "shapes": [{"type": "box", "min": [0, 0, 0],
+        "max": [1, 1, 1], "material": "M"}]})", {}, problem).empty());
+    EXPECT_NE(problem.find("\"let."), std::string::npos) << problem;
+}
+
+TEST(VoxelShapeGenerator, RepeatsPlaceCopiesInARowOrAGrid) {
+    const auto row = Generate(R"({"type": "box", "min": [0, 0, 0], "max": [0.139, 0.139, 0.139], "material": "M",
+                                 "repeat": {"count": 3, "offset": [0.278, 0, 0]}})");
+    ASSERT_NE(row, nullptr);
+    ASSERT_EQ(row->VoxelCount(), 3);
+    EXPECT_NEAR(row->localPositions[2].x, 0.0695f + 0.556f, 1e-5f);
+    const auto grid = Generate(R"({"type": "box", "min": [0, 0, 0], "max": [0.139, 0.139, 0.139], "material": "M",
+                                  "repeat": {"count": 2, "offset": [0.278, 0, 0], "rows": 3, "rowOffset": [0, 0.278, 0]}})");
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->VoxelCount(), 6);
+    std::string problem;
+    EXPECT_EQ(VoxelShapeGenerator::Generate(R"({"shapes": [{"type": "box", "min": [0, 0, 0], "max": [1, 1, 1], "material": "M",
+        "repeat": {"count": 1000, "offset": [1, 0, 0]}}]})", problem), nullptr);
+    EXPECT_NE(problem.find("\"repeat.count\""), std::string::npos) << problem;
+}
+
+TEST(VoxelShapeGenerator, PartsSplitTheOutputAndMergeBackInOrder) {
+    const std::string description = R"({"shapes": [
+        {"type": "box", "min": [0, 0, 0], "max": [0.556, 0.139, 0.139], "part": "left", "material": "Wood"},
+        {"type": "box", "min": [0.278, 0, 0], "max": [0.556, 0.139, 0.139], "part": "right", "op": "paint"},
+        {"type": "box", "min": [0.417, 0, 0], "max": [0.556, 0.139, 0.139], "op": "paint", "material": "Metal"},
+        {"type": "box", "min": [0, 0.139, 0], "max": [0.139, 0.278, 0.139], "part": "top", "material": "Metal"}]})";
+    std::string problem;
+    const auto parts = VoxelShapeGenerator::GenerateParts(description, {}, problem);
+    ASSERT_EQ(parts.size(), 3u) << problem;
+    EXPECT_EQ(parts[0].name, "left");
+    EXPECT_EQ(parts[0].cloud->VoxelCount(), 2);
+    EXPECT_EQ(parts[1].name, "right");
+    ASSERT_EQ(parts[1].cloud->subClouds.size(), 2u) << "a painted point moves its material, not its part";
+    EXPECT_EQ(parts[2].name, "top");
+    for (const auto& part : parts) EXPECT_TRUE(part.cloud->FindProblem().empty()) << part.name;
+    const auto merged = VoxelShapeGenerator::Generate(description, problem);
+    ASSERT_NE(merged, nullptr) << problem;
+    EXPECT_EQ(merged->VoxelCount(), 5);
+    EXPECT_TRUE(merged->FindProblem().empty());
+
+    EXPECT_TRUE(VoxelShapeGenerator::GenerateParts(R"({"shapes": [
+        {"type": "box", "min": [0, 0, 0], "max": [1, 1, 1], "part": "a", "material": "M"},
+        {"type": "box", "min": [0, 0, 2], "max": [1, 1, 3], "material": "M"}]})", {}, problem).empty());
+    EXPECT_NE(problem.find("every added shape names its \"part\""), std::string::npos) << problem;
+    EXPECT_TRUE(VoxelShapeGenerator::GenerateParts(R"({"shapes": [
+        {"type": "box", "min": [0, 0, 0], "max": [1, 1, 1], "part": "a", "material": "M"},
+        {"type": "box", "min": [0, 0, 0], "max": [1, 1, 1], "op": "subtract"},
+        {"type": "box", "min": [0, 0, 2], "max": [1, 1, 3], "part": "b", "material": "M"}]})", {}, problem).empty());
+    EXPECT_NE(problem.find("part \"a\" has no voxels left"), std::string::npos) << problem;
+}
+
+TEST(VoxelShapeGenerator, TheCallerKeepsCellsEmptyWhateverTheShapesSay) {
+    VoxelShapeGenerator::Context context;
+    context.keepEmpty = [](const glm::dvec3& c, double half) { return c.x - half < 0.2; };
+    std::string problem;
+    const auto parts = VoxelShapeGenerator::GenerateParts(R"({"shapes": [{"type": "box", "min": [0, 0, 0], "max": [0.695, 0.139, 0.139],
+        "material": "M"}]})", context, problem);
+    ASSERT_EQ(parts.size(), 1u) << problem;
+    EXPECT_EQ(parts[0].cloud->VoxelCount(), 3) << "the two cells reaching left of x = 0.2 stay empty";
+}
+
 }  // namespace
 }  // namespace zemba
