@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <memory_resource>
+#include <mutex>
 #include <new>
 
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
@@ -54,17 +55,30 @@ class HeapResource final : public std::pmr::memory_resource {
     bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
 };
 
-std::pmr::memory_resource& RecycledBlocks() {
+// Bullet runs on the main thread; the lock only keeps a stray call from elsewhere safe.
+struct RecycledBlocks {
+    std::mutex lock;
+    HeapResource heap;
+    std::pmr::unsynchronized_pool_resource pool{std::pmr::pool_options{0, LARGEST_RECYCLED}, &heap};
+};
+
+RecycledBlocks& Recycled() {
     // Never destroyed: Bullet objects may still be freed while the process exits.
-    static HeapResource* heap = new HeapResource();
-    static auto* pool = new std::pmr::synchronized_pool_resource(std::pmr::pool_options{0, LARGEST_RECYCLED}, heap);
-    return *pool;
+    static auto* blocks = new RecycledBlocks();
+    return *blocks;
 }
 
 void* CountingAlloc(std::size_t size) {
     const std::size_t total = size + BLOCK_HEADER;
-    void* block = total <= LARGEST_RECYCLED ? RecycledBlocks().allocate(total, BLOCK_HEADER) : HeapBlock(total);
-    if (!block) return nullptr;
+    void* block = nullptr;
+    if (total <= LARGEST_RECYCLED) {
+        RecycledBlocks& r = Recycled();
+        std::lock_guard guard(r.lock);
+        block = r.pool.allocate(total, BLOCK_HEADER);
+    } else {
+        block = HeapBlock(total);
+        if (!block) return nullptr;
+    }
     *static_cast<std::size_t*>(block) = total;
     return static_cast<char*>(block) + BLOCK_HEADER;
 }
@@ -73,8 +87,13 @@ void CountingFree(void* memory) {
     if (!memory) return;
     void* block = static_cast<char*>(memory) - BLOCK_HEADER;
     const std::size_t total = *static_cast<std::size_t*>(block);
-    if (total <= LARGEST_RECYCLED) RecycledBlocks().deallocate(block, total, BLOCK_HEADER);
-    else std::free(block);
+    if (total > LARGEST_RECYCLED) {
+        std::free(block);
+        return;
+    }
+    RecycledBlocks& r = Recycled();
+    std::lock_guard guard(r.lock);
+    r.pool.deallocate(block, total, BLOCK_HEADER);
 }
 
 // The world being stepped: Bullet's global callbacks have no user data.
