@@ -35,19 +35,27 @@ using physics_detail::ToGlm;
 
 // Every block Bullet takes from the heap is counted. Small blocks are recycled: Bullet frees and takes
 // back the same few (broadphase proxies, tree nodes) whenever an object leaves and re-enters its world,
-// so a pooled body coming back costs no heap memory. Each block carries its size in front.
+// so a pooled body coming back costs no heap memory. Each recycled block carries its size in front.
+// Under AddressSanitizer nothing is recycled: every block is a heap block of its own, so a stale Bullet
+// pointer is caught instead of landing in pooled memory.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool RECYCLE_BLOCKS = false;
+#else
+constexpr bool RECYCLE_BLOCKS = true;
+#endif
 std::atomic<std::uint64_t> g_bulletAllocations{0};
 constexpr std::size_t BLOCK_HEADER = alignof(std::max_align_t);
 constexpr std::size_t LARGEST_RECYCLED = 1024;  // header included; larger blocks are Bullet's big arrays
 
 void* HeapBlock(std::size_t bytes, std::size_t alignment = alignof(std::max_align_t)) {
     g_bulletAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (alignment <= alignof(std::max_align_t)) return std::malloc(bytes);
     return std::aligned_alloc(alignment, (bytes + alignment - 1) / alignment * alignment);
 }
 
 class HeapResource final : public std::pmr::memory_resource {
     void* do_allocate(std::size_t bytes, std::size_t alignment) override {
-        void* block = HeapBlock(bytes, std::max(alignment, alignof(std::max_align_t)));
+        void* block = HeapBlock(bytes, alignment);
         if (!block) throw std::bad_alloc();
         return block;
     }
@@ -69,6 +77,7 @@ RecycledBlocks& Recycled() {
 }
 
 void* CountingAlloc(std::size_t size) {
+    if (!RECYCLE_BLOCKS) return HeapBlock(size);
     const std::size_t total = size + BLOCK_HEADER;
     void* block = nullptr;
     if (total <= LARGEST_RECYCLED) {
@@ -84,7 +93,10 @@ void* CountingAlloc(std::size_t size) {
 }
 
 void CountingFree(void* memory) {
-    if (!memory) return;
+    if (!RECYCLE_BLOCKS || !memory) {
+        std::free(memory);
+        return;
+    }
     void* block = static_cast<char*>(memory) - BLOCK_HEADER;
     const std::size_t total = *static_cast<std::size_t*>(block);
     if (total > LARGEST_RECYCLED) {

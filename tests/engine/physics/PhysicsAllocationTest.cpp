@@ -78,7 +78,11 @@ TEST_P(SwitchingAllocation, TakesNoHeapBlockOnceEachHasBeenOutOnce) {
         for (int i = 0; i < 20; ++i) Cycle(i);
     });
     EXPECT_EQ(ours, 0u);
+#if !defined(__SANITIZE_ADDRESS__)  // where every Bullet block is a heap block of its own
     EXPECT_EQ(PhysicsWorld::BulletAllocationCount() - bulletBefore, 0u);
+#else
+    (void)bulletBefore;
+#endif
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SwitchingAllocation,
