@@ -88,14 +88,14 @@ struct PhysicsWorld::Impl {
 
     std::vector<std::unique_ptr<BodyRecord>> bodies;        // swap-and-pop; slot = index
     std::vector<std::unique_ptr<ColliderRecord>> colliders; // swap-and-pop; slot = index
-    std::vector<std::unique_ptr<BodyRecord>> parkedBodies;        // the same, switched off
+    std::vector<std::unique_ptr<BodyRecord>> parkedBodies;  // the same, switched off
     std::vector<std::unique_ptr<ColliderRecord>> parkedColliders;
     std::vector<WheelCollider*> wheels;                     // in the order they joined
     std::uint64_t nextSerial = 1;
     std::uint64_t syncedChangeCount = ~0ull;
     bool dirty = true;
-    bool matrixChanged = false;
-    std::size_t joinedSinceStep = 0;  // bodies that entered Bullet's world since the last step  // every filter is rewritten and every pair looked for again
+    bool matrixChanged = false;       // every filter is rewritten and every pair looked for again
+    std::size_t joinedSinceStep = 0;  // bodies that entered Bullet's world since the last step
     std::vector<ColliderRecord*> reattachScratch;
     std::vector<Collider*> belowScratch;    // EnsureBody
     std::vector<Collider*> leavingScratch;  // RemoveBody
