@@ -1,4 +1,4 @@
-# zemba_target_defaults(target): the strict warning set, the determinism flag and the root include.
+# zemba_target_defaults(target): the strict warning set and the determinism flag.
 function(zemba_target_defaults target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor
     -Wcast-align -Wimplicit-fallthrough

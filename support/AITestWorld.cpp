@@ -1,8 +1,8 @@
 #include "support/AITestWorld.h"
 
 #include "engine/core/GameObject.h"
-#include "game/battle/BattleElementsManager.h"
 #include "game/vehicle/AIVehicleDriver.h"
+#include "game/vehicle/BattleElementsManager.h"
 #include "game/vehicle/PlayerVehicleDriver.h"
 
 namespace zemba {

@@ -6,7 +6,7 @@
 #include <glm/vec3.hpp>
 
 #include "engine/core/Component.h"
-#include "game/vehicle/CarAssembly.h"
+#include "game/car/CarAssembly.h"
 
 namespace zemba {
 

@@ -6,7 +6,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
-#include "game/vehicle/CarAssembly.h"
+#include "game/car/CarAssembly.h"
 
 namespace zemba {
 

@@ -6,8 +6,8 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/core/GameObject.h"
+#include "game/car/CarAssembly.h"
 #include "game/rendering/PrimitiveMeshes.h"
-#include "game/vehicle/CarAssembly.h"
 #include "game/voxel/VoxelCloudLoader.h"
 #include "support/PhysicsTestWorld.h"
 

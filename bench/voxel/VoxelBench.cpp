@@ -1,11 +1,17 @@
 // The voxel hot paths on the 3,000-voxel hauler chassis from content/, each beside the limit it is
 // measured against:
-//   BM_VoxelMeshRebuild     filter + build jobs of every group, all voxels alive, scheduled and completed
-//   BM_VoxelMeshBytesLimit  a memcpy of the same output (720 bytes per voxel) into the same buffers
+//   BM_VoxelMeshRebuild     count + build jobs of every group, all voxels alive, scheduled and completed
+//                           (the index slots never change and are written at set-up, so a rebuild
+//                           writes the 576 vertex bytes of each voxel)
+//   BM_VoxelMeshBytesLimit  a memcpy of the whole mesh (720 bytes per voxel) into the same buffers
 //   BM_VoxelCarve           one 10 % hit: CarveMarkJob scheduled and completed, its voxels listed
 //                           (and the flags restored after)
-//   BM_NearestLimit         the squared distances of every voxel to the hit, then nth_element for 10 %
-//   BM_VoxelColliderRefit   every cell of a 6 x 10 grid refitted (filter + fit jobs)
+//   BM_NearestLimit         the squared distances of every voxel to the hit, nth_element for the nearest
+//                           10 %, then a sort of those: the carve's output, nearest first
+//   BM_VoxelColliderRefit   every cell of a 6 x 10 grid refitted (filter + fit jobs), through the
+//                           collider generator
+//   BM_VoxelColliderRefitAfterHit  a 10 % hit, then the refit of the cells it touched; compare with
+//                           one BM_PhysicsStep/8cars
 //   BM_VoxelBodyRebuild     the same rebuild through the components, mesh upload included
 //   BM_VoxelBodyRebuildAndHulls  and the physics rebuilding the groups' convex hulls
 // Each reports allocs_per_iter (operator new calls per iteration); the voxel paths fail when they
@@ -22,6 +28,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/jobs/Jobs.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "game/voxel/VoxelCloudLoader.h"
 #include "game/voxel/VoxelColliderGenerator.h"
 #include "game/voxel/VoxelMeshBuilder.h"
@@ -43,9 +50,9 @@ std::shared_ptr<const VoxelCloudSO> LoadCloud(benchmark::State& state) {
 
 // Runs the hot path untimed until a window of 100 runs allocates nothing (the job record pool and
 // every buffer have grown to their peak; under a loaded machine that can take a few windows), then
-// reports that window. A path that must not allocate and still does fails its benchmark.
+// reports that window. Every voxel path must allocate nothing: one that still does fails its benchmark.
 template <class Body>
-void CountAllocations(benchmark::State& state, bool mustBeZero, Body&& body) {
+void CheckAllocations(benchmark::State& state, Body&& body) {
     constexpr int RUNS = 100;
     std::uint64_t allocations = 0;
     for (int window = 0; window < 20; ++window) {
@@ -55,11 +62,7 @@ void CountAllocations(benchmark::State& state, bool mustBeZero, Body&& body) {
         if (allocations == 0) break;
     }
     state.counters["allocs_per_iter"] = static_cast<double>(allocations) / RUNS;
-    if (mustBeZero && allocations != 0) state.SkipWithError("the hot path allocated");
-}
-template <class Body>
-void CheckAllocations(benchmark::State& state, Body&& body) {
-    CountAllocations(state, true, body);
+    if (allocations != 0) state.SkipWithError("the hot path allocated");
 }
 
 // The structure's arrays and one builder's buffers per group, as VoxelStructure and VoxelBuilder hold
@@ -69,7 +72,7 @@ struct MeshBuffers {
     NativeArray<bool> states;
     struct Group {
         NativeArray<std::int32_t> indices;
-        NativeList<std::int32_t> filtered;
+        NativeArray<int> aliveCounts;
         NativeArray<VoxelVertexData> vertices;
         NativeArray<std::int32_t> triangles;
     };
@@ -85,9 +88,10 @@ struct MeshBuffers {
         }
         for (const auto& sub : cloud.subClouds) {
             const int n = static_cast<int>(sub.indices.size());
-            Group g{NativeArray<std::int32_t>(n), NativeList<std::int32_t>(n), NativeArray<VoxelVertexData>(24 * n),
+            Group g{NativeArray<std::int32_t>(n), NativeArray<int>(ChunkCount(n)), NativeArray<VoxelVertexData>(24 * n),
                     NativeArray<std::int32_t>(36 * n)};
             for (int j = 0; j < n; ++j) g.indices[j] = sub.indices[static_cast<std::size_t>(j)];
+            VoxelMeshBuildJob::WriteCubeIndices(g.triangles.AsSlice());  // as VoxelBuilder does at set-up
             groups.push_back(std::move(g));
         }
     }
@@ -96,7 +100,7 @@ struct MeshBuffers {
         states.Dispose();
         for (Group& g : groups) {
             g.indices.Dispose();
-            g.filtered.Dispose();
+            g.aliveCounts.Dispose();
             g.vertices.Dispose();
             g.triangles.Dispose();
         }
@@ -113,13 +117,13 @@ void BM_VoxelMeshRebuild(benchmark::State& state) {
     auto rebuild = [&] {
         for (std::size_t k = 0; k < buffers.groups.size(); ++k) {
             auto& g = buffers.groups[k];
-            g.filtered.Clear();
-            const JobHandle filter = Jobs::ScheduleParallelFor(
-                g.indices.Length(), FilterBatchSize(g.indices.Length()), StateFilterJob{buffers.states.AsReadOnly(), g.indices.AsReadOnly(), g.filtered.AsParallelWriter()});
-            handles[k] = Jobs::ScheduleParallelForDeferred(
-                g.filtered, BUILD_BATCH_SIZE,
-                VoxelMeshBuildJob{g.vertices.AsSlice(), g.triangles.AsSlice(), buffers.positions.AsReadOnly(), g.filtered.AsDeferredJobArray()},
-                filter);
+            const JobHandle count =
+                Jobs::Schedule(AliveCountJob{buffers.states.AsReadOnly(), g.indices.AsReadOnly(), g.aliveCounts.AsSlice()});
+            handles[k] = Jobs::ScheduleParallelFor(
+                g.aliveCounts.Length(), 1,
+                VoxelMeshBuildJob{g.vertices.AsSlice(), buffers.positions.AsReadOnly(), buffers.states.AsReadOnly(), g.indices.AsReadOnly(),
+                                  g.aliveCounts.AsReadOnly()},
+                count);
         }
         for (JobHandle& h : handles) h.Complete();
         benchmark::ClobberMemory();
@@ -201,7 +205,9 @@ void BM_NearestLimit(benchmark::State& state) {
             const glm::vec4 d = positions[static_cast<std::size_t>(v)] - origin;
             distances[static_cast<std::size_t>(v)] = d.x * d.x + d.y * d.y + d.z * d.z + d.w * d.w;
         }
-        std::nth_element(distances.begin(), distances.begin() + count / 10, distances.end());
+        const auto cut = distances.begin() + count / 10;
+        std::nth_element(distances.begin(), cut, distances.end());
+        std::sort(distances.begin(), cut);
         benchmark::DoNotOptimize(distances.data());
         benchmark::ClobberMemory();
     };
@@ -210,52 +216,72 @@ void BM_NearestLimit(benchmark::State& state) {
 }
 BENCHMARK(BM_NearestLimit)->Arg(3000)->Unit(benchmark::kMicrosecond);
 
+// The collider generator on a body (6 x 10 cells), its refits finished as the end of the frame does.
+struct ColliderBody {
+    World world;
+    VoxelStructure* structure = nullptr;
+    VoxelColliderGenerator* generator = nullptr;
+
+    explicit ColliderBody(std::shared_ptr<const VoxelCloudSO> cloud) {
+        GameObject* body = GameObject::Create("Body");
+        structure = body->AddComponent<VoxelStructure>();
+        generator = body->AddComponent<VoxelColliderGenerator>();
+        generator->horizontalDivisions = 5;
+        generator->verticalDivisions = 9;
+        generator->boundsCoverage = {2.4f, 4.0f};
+        structure->Initialize(std::vector{std::move(cloud)});
+        world.RunFrames(3, 0.02);  // the cell lists and the first fit
+    }
+};
+
+// A change that names no voxel: every cell refitted.
 void BM_VoxelColliderRefit(benchmark::State& state) {
     const auto cloud = LoadCloud(state);
     if (!cloud) return;
-    const int count = cloud->VoxelCount();
-    MeshBuffers buffers(*cloud);
-    struct Cell {
-        NativeList<std::int32_t> bound, alive;
-        NativeArray<BoundsData> fitted;
-    };
-    std::vector<Cell> cells;
-    for (const auto& local : VoxelColliderGenerator::CalculateLocalBounds(5, 9, {2.4f, 4.0f})) {
-        Cell c{NativeList<std::int32_t>(count), NativeList<std::int32_t>(count), NativeArray<BoundsData>(1)};
-        const BoundsData box{local.center.x - local.sizes.x / 2, local.center.x + local.sizes.x / 2, local.center.z - local.sizes.y / 2,
-                             local.center.z + local.sizes.y / 2};
-        Jobs::ScheduleParallelFor(count, 32, BoundsFilterJob{box, buffers.positions.AsReadOnly(), c.bound.AsParallelWriter()}).Complete();
-        cells.push_back(std::move(c));
-    }
-    std::vector<JobHandle> handles(cells.size());
+    ColliderBody body(cloud);
     auto refit = [&] {
-        for (std::size_t n = 0; n < cells.size(); ++n) {
-            Cell& c = cells[n];
-            c.alive.Clear();
-            const JobHandle filter = Jobs::ScheduleParallelForDeferred(
-                c.bound, FilterBatchSize(c.bound.Capacity()),
-                StateFilterJob{buffers.states.AsReadOnly(), NativeSlice<const std::int32_t>(c.bound.data(), c.bound.Capacity()),
-                               c.alive.AsParallelWriter()});
-            handles[n] = Jobs::Schedule(BoundsCalculatorJob{c.alive.AsDeferredJobArray(), buffers.positions.AsReadOnly(), c.fitted.AsSlice()},
-                                        filter);
-        }
-        for (JobHandle& h : handles) h.Complete();
-        benchmark::ClobberMemory();
+        body.structure->MarkAsChanged();
+        body.generator->FinishRecalculations();
     };
     CheckAllocations(state, refit);
     for (auto _ : state) refit();
-    state.counters["cells"] = static_cast<double>(cells.size());
-    for (Cell& c : cells) {
-        c.bound.Dispose();
-        c.alive.Dispose();
-        c.fitted.Dispose();
-    }
+    state.counters["cells"] = static_cast<double>(body.generator->calculators().size());
 }
 BENCHMARK(BM_VoxelColliderRefit)->Arg(3000)->Unit(benchmark::kMicrosecond);
 
+// A 10 % hit at the front right corner, then the refit it causes; the next run repairs it (the same
+// voxels, the same cells), so every run changes 300 flags and refits what holds them.
+void BM_VoxelColliderRefitAfterHit(benchmark::State& state) {
+    const auto cloud = LoadCloud(state);
+    if (!cloud) return;
+    ColliderBody body(cloud);
+    std::vector<std::int32_t> hit(static_cast<std::size_t>(cloud->VoxelCount()));
+    for (std::size_t v = 0; v < hit.size(); ++v) hit[v] = static_cast<std::int32_t>(v);
+    auto distance = [&](std::int32_t v) {
+        const glm::vec4 d = cloud->localPositions[static_cast<std::size_t>(v)] - glm::vec4(HIT_POINT, 0.0f);
+        return d.x * d.x + d.y * d.y + d.z * d.z + d.w * d.w;
+    };
+    std::stable_sort(hit.begin(), hit.end(), [&](std::int32_t a, std::int32_t b) { return distance(a) < distance(b); });
+    hit.resize(hit.size() / 10);
+    int touched = 0;
+    auto refit = [&] {
+        body.structure->BeginMainThreadWrite();
+        for (const std::int32_t v : hit) body.structure->n_States[v] = !body.structure->n_States[v];
+        body.structure->MarkAsChanged(hit);
+        touched = 0;
+        for (const auto& cell : body.generator->calculators()) touched += cell->IsRecalculating() ? 1 : 0;
+        body.generator->FinishRecalculations();
+    };
+    CheckAllocations(state, refit);
+    for (auto _ : state) refit();
+    state.counters["cells"] = static_cast<double>(touched);
+}
+BENCHMARK(BM_VoxelColliderRefitAfterHit)->Arg(3000)->Unit(benchmark::kMicrosecond);
+
 // The component path: a data-changed event, then the frame that finishes it (jobs, mesh upload and
 // bounds, the convex colliders' corner lists). BM_VoxelBodyRebuildAndHulls adds the physics step that
-// rebuilds the convex hulls from those corners; its allocations are the physics layer's hull building.
+// recomputes the convex hulls from those corners. bullet_allocs_per_iter counts the blocks Bullet took
+// from its own allocator (operator new does not see them).
 void VoxelBodyRebuild(benchmark::State& state, bool withHulls) {
     const auto cloud = LoadCloud(state);
     if (!cloud) return;
@@ -271,8 +297,11 @@ void VoxelBodyRebuild(benchmark::State& state, bool withHulls) {
         structure->MarkAsChanged();
         world.Frame(0.02);
     };
-    CountAllocations(state, !withHulls, frame);
+    CheckAllocations(state, frame);
+    const std::uint64_t bulletBefore = PhysicsWorld::BulletAllocationCount();
     for (auto _ : state) frame();
+    state.counters["bullet_allocs_per_iter"] =
+        static_cast<double>(PhysicsWorld::BulletAllocationCount() - bulletBefore) / static_cast<double>(state.iterations());
 }
 void BM_VoxelBodyRebuild(benchmark::State& state) { VoxelBodyRebuild(state, false); }
 void BM_VoxelBodyRebuildAndHulls(benchmark::State& state) { VoxelBodyRebuild(state, true); }

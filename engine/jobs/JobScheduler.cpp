@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <string>
+#include <thread>
 
 #include "engine/core/Assert.h"
 #include "engine/core/Log.h"
@@ -17,8 +19,12 @@ namespace {
 constexpr int MAX_DEPENDENCIES = 3;
 constexpr int RECORDS_PER_CHUNK = 64;
 // Records made up front: how many jobs may be in flight at once before the pool first has to grow.
-// Busy frames of a full battle stay far below it even when workers lag behind on a loaded machine.
-constexpr int INITIAL_CHUNKS = 16;
+// A record stays pinned until every runner queued for its job has run, even a runner that finds no
+// batch left, so on a loaded machine whose workers lag a frame or two behind, a busy frame's records
+// stay out much longer than its jobs take: the margin is for that.
+constexpr int INITIAL_CHUNKS = 64;
+// Before the pool grows, how long the main thread waits for lagging runners to let records go.
+constexpr auto RECLAIM_PATIENCE = std::chrono::milliseconds(2);
 constexpr int CHUNK_SLOTS = 256;  // chunk list capacity, so growing the pool later allocates one block
 constexpr int MAX_WORKERS = 256;
 constexpr int START_SPINS = 64;
@@ -270,6 +276,15 @@ void JobScheduler::StopPool() {
 
 JobRecord* JobScheduler::Allocate() {
     if (freeList == nullptr) Reclaim();
+    if (freeList == nullptr && unretired.load(std::memory_order_acquire) > 0) {
+        // Every record is out: most are finished jobs whose idle runners have not been scheduled yet.
+        // Waiting a moment for them costs less than a pool that keeps growing on a busy machine.
+        const auto giveUp = std::chrono::steady_clock::now() + RECLAIM_PATIENCE;
+        while (freeList == nullptr && std::chrono::steady_clock::now() < giveUp) {
+            std::this_thread::yield();
+            Reclaim();
+        }
+    }
     if (freeList == nullptr) Grow();
     JobRecord* record = freeList;
     freeList = record->nextFree;

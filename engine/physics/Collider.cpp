@@ -148,6 +148,8 @@ MeshCollider::MeshCollider() { SetKind(Kind::ConvexMesh); }
 
 void MeshCollider::SetMesh(std::span<const glm::vec3> vertices) {
     points.assign(vertices.begin(), vertices.end());
+    // A point that is not finite would poison the hull and the bounds; it is left out here, once.
+    std::erase_if(points, [](const glm::vec3& p) { return !std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z); });
     ShapeChanged();
 }
 

@@ -116,9 +116,9 @@ private:
     float radiusValue = 0.5f;
 };
 
-// A convex hull around a mesh's vertices (object space). Assigning vertices again rebuilds it; fewer
-// than four points, or points that span no volume, give no shape (the collider then takes no part,
-// without an error).
+// A convex hull around a mesh's vertices (object space). Assigning vertices again recomputes it in
+// place; points that are not finite are left out; fewer than four points, or points that span no
+// volume, give no shape (the collider then takes no part, without an error).
 class MeshCollider final : public Clonable<MeshCollider, Collider> {
 public:
     MeshCollider();

@@ -2,10 +2,6 @@
 // picks one. A new back end adds its maker here and its case there.
 #pragma once
 
-#ifndef ZEMBA_RENDERER_PRIVATE
-#error "engine/render's back ends are private to zemba_renderer: include engine/render/Renderer.h"
-#endif
-
 #include <memory>
 
 #include "engine/render/Renderer.h"

@@ -9,7 +9,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/random/Random.h"
-#include "game/battle/BattleElementsManager.h"
+#include "game/vehicle/BattleElementsManager.h"
 #include "game/vehicle/CollisionDamageGenerator.h"
 #include "game/vehicle/VehicleController.h"
 #include "game/vehicle/VehicleUnit.h"

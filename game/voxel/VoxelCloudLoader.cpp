@@ -96,10 +96,8 @@ std::shared_ptr<VoxelCloudSO> VoxelCloudLoader::TryParse(std::span<const std::by
     }
     const std::uint32_t voxelCount = in.U32();
     const std::uint32_t subCloudCount = in.U32();
-    if (voxelCount > MAX_VOXELS) {
-        problem = "voxel count " + std::to_string(voxelCount) + " is above the limit of " + std::to_string(MAX_VOXELS);
-        return nullptr;
-    }
+    problem = VoxelCloudSO::FindCountProblem(voxelCount);  // before a corrupt count sizes an allocation
+    if (!problem.empty()) return nullptr;
     if (!in.Has(static_cast<std::size_t>(voxelCount) * POSITION_BYTES, "the voxel positions", problem)) return nullptr;
 
     auto cloud = std::make_shared<VoxelCloudSO>();

@@ -1,6 +1,8 @@
 // Reads and writes voxel cloud files (content/voxels/*.zvox). A file that is damaged or does not
-// describe a sound cloud is rejected as a whole with one error line naming the file and the problem;
-// the caller gets none and falls back. Nothing past this point checks a cloud again.
+// describe a sound cloud (VoxelCloudSO::FindProblem: empty, non-finite or absurd positions, groups
+// that do not partition the voxels) is rejected as a whole with one error line naming the file and the
+// problem; the caller gets none and the car goes on without that part. Nothing past this point checks
+// a cloud again, and Save refuses to write a cloud that Load would refuse.
 //
 // File layout, little-endian throughout:
 //   "ZVOX"            4 bytes
@@ -27,8 +29,6 @@ class VoxelCloudLoader {
 public:
     static constexpr std::string_view FILE_EXTENSION = ".zvox";
     static constexpr std::uint32_t FORMAT_VERSION = 1;
-    // Far beyond any car part; guards the allocation a corrupt count would ask for.
-    static constexpr std::uint32_t MAX_VOXELS = 1u << 20;
 
     // The cloud in the file, named after its stem; none (after an error line) when it cannot be read
     // or is not sound.

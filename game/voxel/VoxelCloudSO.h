@@ -3,6 +3,7 @@
 // of a car's parts into the arrays its jobs work on.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -12,6 +13,12 @@
 namespace zemba {
 
 struct VoxelCloudSO {
+    // Far beyond any car part; guards the allocation a corrupt count would ask for.
+    static constexpr int MAX_VOXELS = 1 << 20;
+    // World units from the part's origin on any axis (the carve weight w included): a car part is a
+    // few units across, so anything past this is a broken export, not a shape.
+    static constexpr float MAX_COORDINATE = 1000.0f;
+
     struct SubCloud {
         std::string material;               // render material name of the group
         std::vector<std::int32_t> indices;  // positions in this cloud's localPositions
@@ -27,9 +34,14 @@ struct VoxelCloudSO {
 
     int VoxelCount() const { return static_cast<int>(localPositions.size()); }
 
+    // Empty when a cloud of `count` voxels is allowed; otherwise why not. Readers check a count with
+    // this before they allocate for it.
+    static std::string FindCountProblem(std::size_t count);
+
     // Empty when the cloud is sound; otherwise the first problem found, as a sentence fragment
-    // ("voxel 12 has a non-finite position"): a position that is not finite, an index outside the
-    // cloud, a voxel in two sub-clouds or in none.
+    // ("voxel 12 has a non-finite position"): no voxel at all, more than MAX_VOXELS, a position that
+    // is not finite or lies past MAX_COORDINATE, an index outside the cloud, a voxel in two sub-clouds
+    // or in none.
     std::string FindProblem() const;
 };
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <optional>
+#include <span>
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -56,12 +58,33 @@ void BoundsCalculatorJob::Execute() {
     boundsData[0] = BoundsData{minX - VOXEL_HALF_EDGE, maxX + VOXEL_HALF_EDGE, minZ - VOXEL_HALF_EDGE, maxZ + VOXEL_HALF_EDGE};
 }
 
+namespace {
+
+// A cell's refit as one job: its alive voxels (over the cell list as long as it is when the job
+// starts), then their footprint (BoundsCalculatorJob). A cell holds a few dozen voxels, so scheduling
+// the two apart cost more than running them.
+struct CellRefitJob {
+    NativeList<std::int32_t>::DeferredJobArray cellVoxels;
+    NativeSlice<const bool> voxelStates;
+    NativeList<std::int32_t>::ParallelWriter aliveVoxels;
+    BoundsCalculatorJob fit;
+
+    void Execute() {
+        const int count = cellVoxels.Length();
+        for (int i = 0; i < count; ++i)
+            if (const std::int32_t voxel = cellVoxels[i]; voxelStates[voxel]) aliveVoxels.Add(voxel);
+        fit.Execute();
+    }
+};
+
+}  // namespace
+
 // ---------------------------------------------------------------------------------------------------
 // [SECTION] BoundsCalculator
 
 VoxelColliderGenerator::BoundsCalculator::BoundsCalculator(VoxelStructure& voxelStructure, const LocalBounds& cell,
                                                             VoxelColliderGenerator& routineOwner)
-    : structure(&voxelStructure), structureRef(&voxelStructure), owner(&routineOwner) {
+    : structure(&voxelStructure), owner(&routineOwner) {
     maxBounds = BoundsData{cell.center.x - cell.sizes.x * 0.5f, cell.center.x + cell.sizes.x * 0.5f,
                            cell.center.z - cell.sizes.y * 0.5f, cell.center.z + cell.sizes.y * 0.5f};
     calculatedBounds = maxBounds;
@@ -69,7 +92,6 @@ VoxelColliderGenerator::BoundsCalculator::BoundsCalculator(VoxelStructure& voxel
     n_boundIndices = NativeList<std::int32_t>(count);
     n_aliveIndices = NativeList<std::int32_t>(count);
     n_calculatedBounds = NativeArray<BoundsData>(1);
-    dataChangedListener = voxelStructure.VoxelStructureDataChangedEvent.Add([this](VoxelStructure* s) { OnDataChanged(s); });
     // Positions never change, so the cell list needs no ordering against carves.
     cellListJob = Jobs::ScheduleParallelFor(
         count, 32, BoundsFilterJob{maxBounds, voxelStructure.n_localPositions.AsReadOnly(), n_boundIndices.AsParallelWriter()});
@@ -77,8 +99,6 @@ VoxelColliderGenerator::BoundsCalculator::BoundsCalculator(VoxelStructure& voxel
 }
 
 VoxelColliderGenerator::BoundsCalculator::~BoundsCalculator() { Dispose(); }
-
-void VoxelColliderGenerator::BoundsCalculator::OnDataChanged(VoxelStructure*) { RecalculateBounds(); }
 
 void VoxelColliderGenerator::BoundsCalculator::FinishCellList() { cellListJob.Complete(); }
 
@@ -96,17 +116,13 @@ void VoxelColliderGenerator::BoundsCalculator::Schedule() {
     VoxelStructure& s = *structure;
     if (!s.HasData()) return;
     n_aliveIndices.Clear();
-    // The cell list may still be filling (a change in the frame the car was set up): the filter runs
+    // The cell list may still be filling (a change in the frame the car was set up): the refit runs
     // over its length as it stands once that job is done.
-    const JobHandle filter = Jobs::ScheduleParallelForDeferred(
-        n_boundIndices, FilterBatchSize(n_boundIndices.Capacity()),
-        StateFilterJob{s.n_States.AsReadOnly(),
-                       NativeSlice<const std::int32_t>(n_boundIndices.data(), n_boundIndices.Capacity()),
-                       n_aliveIndices.AsParallelWriter()},
-        JobHandle::Combine(cellListJob, s.ReadDependency()));
     recalculationJobs = Jobs::Schedule(
-        BoundsCalculatorJob{n_aliveIndices.AsDeferredJobArray(), s.n_localPositions.AsReadOnly(), n_calculatedBounds.AsSlice()},
-        filter);
+        CellRefitJob{n_boundIndices.AsDeferredJobArray(), s.n_States.AsReadOnly(), n_aliveIndices.AsParallelWriter(),
+                     BoundsCalculatorJob{n_aliveIndices.AsDeferredJobArray(), s.n_localPositions.AsReadOnly(),
+                                         n_calculatedBounds.AsSlice()}},
+        JobHandle::Combine(cellListJob, s.ReadDependency()));
     s.AddReader(recalculationJobs);
     scheduledVersion = s.StateVersion();
     recalculating = true;
@@ -132,7 +148,6 @@ void VoxelColliderGenerator::BoundsCalculator::Dispose() {
     recalculationJobs.Complete();
     recalculating = false;
     followUp = false;
-    if (VoxelStructure* s = structureRef.Get()) s->VoxelStructureDataChangedEvent.Remove(dataChangedListener);
     n_boundIndices.Dispose();
     n_aliveIndices.Dispose();
     n_calculatedBounds.Dispose();
@@ -171,13 +186,16 @@ void VoxelColliderGenerator::OnEnable() {
 
 void VoxelColliderGenerator::OnDisable() {
     StopRoutine(pump);
-    FinishAll();
+    FinishRecalculations();
 }
 
 void VoxelColliderGenerator::OnDestroy() {
     StopRoutine(pump);
     for (auto& cell : cells) cell->Dispose();
-    if (structure) structure->VoxelStructureInitializedEvent.Remove(this, &VoxelColliderGenerator::OnStructureInitialized);
+    if (structure) {
+        structure->VoxelStructureInitializedEvent.Remove(this, &VoxelColliderGenerator::OnStructureInitialized);
+        structure->VoxelStructureDataChangedEvent.Remove(dataChangedListener);
+    }
 }
 
 void VoxelColliderGenerator::OnStructureInitialized(VoxelStructure* initialized) {
@@ -200,18 +218,42 @@ void VoxelColliderGenerator::OnStructureInitialized(VoxelStructure* initialized)
         colliders.push_back(collider);
         cells.push_back(std::make_unique<BoundsCalculator>(*initialized, layout[n], *this));
     }
+    voxelCells.assign(static_cast<std::size_t>(initialized->VoxelCount()), -1);
+    cellTouched.assign(cells.size(), 0);
+    // Capturing only `this`, the handler is called without allocating.
+    dataChangedListener = initialized->VoxelStructureDataChangedEvent.Add([this](VoxelStructure* s) { OnDataChanged(s); });
     initializedFrame = Time::frameCount();
     cellListsPending = true;
     VoxelColliderGeneratorInitializedEvent.Invoke(this);
+}
+
+void VoxelColliderGenerator::OnDataChanged(VoxelStructure* changed) {
+    const std::optional<std::span<const std::int32_t>> named = changed->ChangedVoxels();
+    if (!named || cellListsPending) {
+        for (auto& cell : cells) cell->RecalculateBounds();
+        return;
+    }
+    for (const std::int32_t voxel : *named) {
+        if (voxel < 0 || voxel >= static_cast<std::int32_t>(voxelCells.size())) continue;
+        if (const std::int32_t cell = voxelCells[static_cast<std::size_t>(voxel)]; cell >= 0) cellTouched[static_cast<std::size_t>(cell)] = 1;
+    }
+    for (std::size_t n = 0; n < cells.size(); ++n) {
+        if (!cellTouched[n]) continue;
+        cellTouched[n] = 0;
+        cells[n]->RecalculateBounds();
+    }
 }
 
 void VoxelColliderGenerator::Update() {
     // One frame after set-up the cell lists are complete and the first refit starts.
     if (!cellListsPending || Time::frameCount() <= initializedFrame) return;
     cellListsPending = false;
-    for (auto& cell : cells) {
-        cell->FinishCellList();
-        cell->RecalculateBounds();
+    for (std::size_t n = 0; n < cells.size(); ++n) {
+        BoundsCalculator& cell = *cells[n];
+        cell.FinishCellList();
+        const NativeList<std::int32_t>& voxels = cell.boundIndices();
+        for (int i = 0; i < voxels.Length(); ++i) voxelCells[static_cast<std::size_t>(voxels[i])] = static_cast<std::int32_t>(n);
+        cell.RecalculateBounds();
     }
 }
 
@@ -231,13 +273,13 @@ void VoxelColliderGenerator::LateUpdate() {
 Routine VoxelColliderGenerator::FinishRecalculationsAtEndOfFrame() {
     for (;;) {
         co_await WaitForEndOfFrame{};
-        FinishAll();
+        FinishRecalculations();
     }
 }
 
 bool VoxelColliderGenerator::Pumping() const { return IsRoutineRunning(pump); }
 
-void VoxelColliderGenerator::FinishAll() {
+void VoxelColliderGenerator::FinishRecalculations() {
     for (auto& cell : cells) cell->FinishRecalculation();
 }
 

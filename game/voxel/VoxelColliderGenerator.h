@@ -2,12 +2,18 @@
 // (boundsCoverage, centred on the origin) is cut into (horizontalDivisions + 1) columns by
 // (verticalDivisions + 1) rows; each cell gets a box collider ("bounds_{n}", layer 11: a unit box that
 // its transform's scale sizes, part of the car's rigid body) and a BoundsCalculator that remembers the
-// voxels centred strictly inside the cell and, whenever the structure changes, refits the box to the
-// footprint of the cell's alive cubes (jobs completed at the end of the frame). A cell with nothing
-// alive has its box switched off. Every box is 1 unit tall at local heights 0.25 to 1.25: boxes follow
-// the outline seen from above, not the height profile.
+// voxels centred strictly inside the cell and, whenever a change of the structure touches them,
+// refits the box to the footprint of the cell's alive cubes (a job completed at the end of the frame).
+// A cell with nothing alive has its box switched off. Every box is 1 unit tall at local heights 0.25
+// to 1.25: boxes follow the outline seen from above, not the height profile.
 //
 // Decisions:
+// - The generator, not each cell, listens for data changes, and refits only the cells that hold a
+//   changed voxel when the change names its voxels (VoxelStructure::ChangedVoxels: a hit or a repair
+//   touches a few of the 60 cells); a change that names none refits every cell. Each voxel's cell is
+//   looked up in a table made once, when the cell lists are complete.
+// - A refit is one job per cell, the alive filter and the fit run back to back: a cell holds a few
+//   dozen voxels, so scheduling them as two jobs cost more than their work.
 // - The first recalculation of a cell depends on the job that fills its voxel list, so a change event
 //   that arrives before that job was completed still reads a complete list.
 // - As with the mesh builders, a change that lands after a recalculation was scheduled makes one more
@@ -26,7 +32,6 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
-#include "engine/core/Ref.h"
 #include "engine/jobs/JobHandle.h"
 #include "engine/jobs/NativeArray.h"
 #include "engine/jobs/NativeList.h"
@@ -105,17 +110,14 @@ public:
 
     private:
         void Schedule();
-        void OnDataChanged(VoxelStructure* changed);
 
-        VoxelStructure* structure;
-        Ref<VoxelStructure> structureRef;
+        VoxelStructure* structure;  // a component of the generator's own object
         VoxelColliderGenerator* owner;
         NativeList<std::int32_t> n_boundIndices;
         NativeList<std::int32_t> n_aliveIndices;
         NativeArray<BoundsData> n_calculatedBounds;
         JobHandle cellListJob;
         JobHandle recalculationJobs;
-        ListenerId dataChangedListener = 0;
         std::uint64_t scheduledVersion = 0;
         bool recalculating = false;
         bool followUp = false;
@@ -142,6 +144,8 @@ public:
     const std::vector<BoxCollider*>& boxColliders() const { return colliders; }
     const std::vector<std::unique_ptr<BoundsCalculator>>& calculators() const { return cells; }
     bool IsIdle() const;  // no refit in flight
+    // Completes every refit in flight and publishes it, as the end of the frame does.
+    void FinishRecalculations();
 
     void Awake() override;
     void OnEnable() override;
@@ -152,14 +156,17 @@ public:
 
 private:
     void OnStructureInitialized(VoxelStructure* initialized);
+    void OnDataChanged(VoxelStructure* changed);
     Routine FinishRecalculationsAtEndOfFrame();
     bool Pumping() const;
-    void FinishAll();
 
     VoxelStructure* structure = nullptr;
     std::vector<Transform*> boxes;
     std::vector<BoxCollider*> colliders;
     std::vector<std::unique_ptr<BoundsCalculator>> cells;
+    std::vector<std::int32_t> voxelCells;   // per voxel: the cell it lies in, or -1; filled once
+    std::vector<std::uint8_t> cellTouched;  // per cell: scratch of one change
+    ListenerId dataChangedListener = 0;
     std::uint64_t initializedFrame = 0;
     bool cellListsPending = false;
     RoutineHandle pump;

@@ -40,30 +40,27 @@ std::optional<VoxelExplosionDamageReceiver::Hit> VoxelExplosionDamageReceiver::F
     return Hit{glm::vec3(q.x, height, q.z), direction, nearest};
 }
 
-void VoxelExplosionDamageReceiver::Awake() {
-    damageReceiver = GetComponent<CollisionDamageReceiver>();
-    generator = GetComponentInChildren<VoxelColliderGenerator>(true);
-    if (generator) generator->VoxelColliderGeneratorInitializedEvent.Add(this, &VoxelExplosionDamageReceiver::OnBoxesCreated);
+void VoxelExplosionDamageReceiver::Awake() { damageReceiver = GetComponent<CollisionDamageReceiver>(); }
+
+VoxelColliderGenerator* VoxelExplosionDamageReceiver::FindGenerator() {
+    if (VoxelColliderGenerator* known = generator.Get()) return known;
+    VoxelColliderGenerator* found = GetComponentInChildren<VoxelColliderGenerator>(true);
+    generator = found;
+    return found;
 }
 
-void VoxelExplosionDamageReceiver::OnDestroy() {
-    if (VoxelColliderGenerator* g = generator.Get())
-        g->VoxelColliderGeneratorInitializedEvent.Remove(this, &VoxelExplosionDamageReceiver::OnBoxesCreated);
-}
-
-void VoxelExplosionDamageReceiver::OnBoxesCreated(VoxelColliderGenerator* created) {
-    std::vector<BoxCollider*> found;
-    created->gameObject().GetComponentsInChildren(found, /*includeInactive=*/true);
-    boxes.assign(found.begin(), found.end());
-    activeMatrices.reserve(boxes.size());
+int VoxelExplosionDamageReceiver::ColliderCount() {
+    const VoxelColliderGenerator* g = FindGenerator();
+    return g ? static_cast<int>(g->boxColliders().size()) : 0;
 }
 
 void VoxelExplosionDamageReceiver::TakeDamage(glm::vec3 point, float damageRatio) {
-    // Switched-off boxes sit this blast out; they stay listed for when their cells come back.
+    const VoxelColliderGenerator* g = FindGenerator();
+    if (g == nullptr) return;  // no body yet (or any more): this blast misses the car
+    // Switched-off boxes sit this blast out; they take part again when their cells come back.
     activeMatrices.clear();
-    for (const Ref<BoxCollider>& ref : boxes) {
-        const BoxCollider* box = ref.Get();
-        if (box == nullptr) continue;
+    activeMatrices.reserve(g->boxColliders().size());  // once per car: the box count never grows
+    for (const BoxCollider* box : g->boxColliders()) {
         const GameObject& object = box->gameObject();
         if (!object.activeInHierarchy() || !box->enabled()) continue;
         glm::mat4 placed = object.transform().localToWorldMatrix();

@@ -3,9 +3,13 @@
 // armour applies there) like any other hit, on to hit points and the voxel carver.
 //
 // Decisions:
-// - The box list is collected once, when the collider generator has made its boxes, and never
-//   shrinks: boxes that are switched off (their cells empty) are skipped blast by blast, so a car
-//   whose cells empty and refill (repairs, a respawn) is hit again once they are back.
+// - The collider generator is found on use, among this object's descendants, and found again when it
+//   is gone: car assembly builds and initialises the body after this component was created, and a
+//   preview rebuilt on a card press replaces it, so a generator (or its boxes) looked for only at
+//   creation would leave the car immune to blasts.
+// - Every box the generator made takes part, blast by blast; boxes that are switched off (their cells
+//   empty) are skipped, so a car whose cells empty and refill (repairs, a respawn) is hit again once
+//   they are back.
 // - Of boxes at equal distance the first in cell order is taken, so a replay hits the same box.
 // - The geometry is a pure function (FindHit) of the boxes' world matrices, testable without physics.
 #pragma once
@@ -22,7 +26,6 @@
 
 namespace zemba {
 
-class BoxCollider;
 class CollisionDamageReceiver;
 class VoxelColliderGenerator;
 
@@ -44,19 +47,19 @@ public:
     void TakeDamage(glm::vec3 point, float damageRatio);
 
     glm::vec3 lastDamagePoint() const { return referencePoint; }
-    int ColliderCount() const { return static_cast<int>(boxes.size()); }
+    // The boxes blasts are placed on, switched off or not (0 while the car has no body).
+    int ColliderCount();
 
     void Awake() override;
-    void OnDestroy() override;
 
 private:
-    void OnBoxesCreated(VoxelColliderGenerator* generator);
+    VoxelColliderGenerator* FindGenerator();
 
     glm::vec3 referencePoint{0.0f};
     CollisionDamageReceiver* damageReceiver = nullptr;
-    // The boxes live on the car body, which may go (a preview rebuilt) while this root stays.
+    // The boxes live on the car body, which may come later (assembly) or go (a preview rebuilt)
+    // while this root stays.
     Ref<VoxelColliderGenerator> generator;
-    std::vector<Ref<BoxCollider>> boxes;
     std::vector<glm::mat4> activeMatrices;  // per blast; capacity of the whole box list
 };
 

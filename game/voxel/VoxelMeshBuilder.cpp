@@ -26,7 +26,7 @@ namespace {
 // vertices per face in the order top, bottom, left, right, front, back.
 constexpr float P = VOXEL_HALF_EDGE;
 constexpr float N = -VOXEL_HALF_EDGE;
-constexpr float CUBE[VERTICES_PER_VOXEL * 6] = {
+alignas(16) constexpr float CUBE[VERTICES_PER_VOXEL * 6] = {
     P, P, P, 0, 1, 0,    N, P, P, 0, 1, 0,    N, P, N, 0, 1, 0,    P, P, N, 0, 1, 0,
     P, N, P, 0, -1, 0,   N, N, P, 0, -1, 0,   N, N, N, 0, -1, 0,   P, N, N, 0, -1, 0,
     N, N, P, -1, 0, 0,   N, P, P, -1, 0, 0,   N, P, N, -1, 0, 0,   N, N, N, -1, 0, 0,
@@ -44,33 +44,60 @@ constexpr std::int32_t TRIANGLES[INDICES_PER_VOXEL] = {
 };
 static_assert(sizeof(CUBE) == VERTICES_PER_VOXEL * sizeof(VoxelVertexData));
 
+// Four floats in one SIMD register (a GCC and Clang vector extension, SSE on the desktop and NEON on
+// a phone): the cube is written 16 bytes per add and store, which the compiler does not find by itself
+// in the per-float loop.
+using Float4 = float __attribute__((vector_size(16)));
+constexpr int FLOAT4_PER_CUBE = VERTICES_PER_VOXEL * 6 / 4;  // 36: three per two vertices
+
 }  // namespace
 
-// Written as "template plus offset" over fixed-size runs so the compiler can use wide stores: the
-// build is bound by how fast 720 bytes per voxel reach memory. centre + (+-half edge) is the same
-// float sum whichever way it is written, so the corners are exact.
-void VoxelMeshBuildJob::Execute(int slot) {
-    const std::int32_t voxel = voxelIndices[slot];
-    const glm::vec4 centre = localPositions[voxel];
-    const int firstVertex = slot * VERTICES_PER_VOXEL;
-    // One range check per slot instead of one per element; a slot outside the buffers writes nothing.
-    NativeSlice<VoxelVertexData> vertices = vertexBuffer.Slice(firstVertex, VERTICES_PER_VOXEL);
-    NativeSlice<std::int32_t> indices = indexBuffer.Slice(slot * INDICES_PER_VOXEL, INDICES_PER_VOXEL);
-    if (vertices.IsEmpty() || indices.IsEmpty()) return;
-    // Two vertices' worth of offsets: 12 floats line up with 16-byte lanes every third lane.
-    const float offset[12] = {centre.x, centre.y, centre.z, 0, 0, 0, centre.x, centre.y, centre.z, 0, 0, 0};
-    auto* vertexBytes = reinterpret_cast<unsigned char*>(vertices.data());
-    for (int run = 0; run < VERTICES_PER_VOXEL * 6; run += 12) {
-        float twoVertices[12];
-        for (int k = 0; k < 12; ++k) twoVertices[k] = CUBE[run + k] + offset[k];
-        std::memcpy(vertexBytes + run * sizeof(float), twoVertices, sizeof twoVertices);
+void AliveCountJob::Execute() {
+    const int length = voxelIndices.Length();
+    for (int chunk = 0; chunk < aliveCounts.Length(); ++chunk) {
+        const int first = chunk * VOXELS_PER_CHUNK;
+        const int end = std::min(first + VOXELS_PER_CHUNK, length);
+        int count = 0;
+        for (int j = first; j < end; ++j) count += voxelStates[voxelIndices[j]] ? 1 : 0;
+        aliveCounts[chunk] = count;
     }
-    auto* indexBytes = reinterpret_cast<unsigned char*>(indices.data());
-    for (int run = 0; run < INDICES_PER_VOXEL; run += 4) {
-        std::int32_t four[4];
-        for (int k = 0; k < 4; ++k) four[k] = firstVertex + TRIANGLES[run + k];
-        std::memcpy(indexBytes + run * sizeof(std::int32_t), four, sizeof four);
+}
+
+void VoxelMeshBuildJob::Execute(int chunk) {
+    int slot = 0;
+    for (int c = 0; c < chunk; ++c) slot += aliveCounts[c];
+    const int first = chunk * VOXELS_PER_CHUNK;
+    const int end = std::min(first + VOXELS_PER_CHUNK, voxelIndices.Length());
+    for (int j = first; j < end; ++j) {
+        const std::int32_t voxel = voxelIndices[j];
+        if (voxelStates[voxel]) WriteCube(slot++, localPositions[voxel]);
     }
+}
+
+// "Template plus offset", 16 bytes at a time: the build is bound by how fast 576 bytes per voxel reach
+// memory. centre + (+-half edge) is the same float sum whichever way it is written, and a normal plus
+// 0 is the normal, so the corners are exact.
+void VoxelMeshBuildJob::WriteCube(int slot, const glm::vec4& centre) {
+    // One range check per slot instead of one per element; a slot outside the buffer writes nothing.
+    NativeSlice<VoxelVertexData> vertices = vertexBuffer.Slice(slot * VERTICES_PER_VOXEL, VERTICES_PER_VOXEL);
+    if (vertices.IsEmpty()) return;
+    // Two vertices (position, normal, position, normal) are three registers; the centre lines up with
+    // their position lanes.
+    const Float4 offset[3] = {{centre.x, centre.y, centre.z, 0.0f}, {0.0f, 0.0f, centre.x, centre.y}, {centre.z, 0.0f, 0.0f, 0.0f}};
+    auto* out = reinterpret_cast<unsigned char*>(vertices.data());
+    for (int run = 0; run < FLOAT4_PER_CUBE; run += 3)
+        for (int k = 0; k < 3; ++k) {
+            Float4 lane;
+            std::memcpy(&lane, CUBE + 4 * (run + k), sizeof lane);
+            lane += offset[k];
+            std::memcpy(out + sizeof(Float4) * static_cast<std::size_t>(run + k), &lane, sizeof lane);
+        }
+}
+
+void VoxelMeshBuildJob::WriteCubeIndices(NativeSlice<std::int32_t> indexBuffer) {
+    for (int slot = 0; slot < indexBuffer.Length() / INDICES_PER_VOXEL; ++slot)
+        for (int k = 0; k < INDICES_PER_VOXEL; ++k)
+            indexBuffer[slot * INDICES_PER_VOXEL + k] = slot * VERTICES_PER_VOXEL + TRIANGLES[k];
 }
 
 void HullCornersJob::Execute() {
@@ -111,9 +138,10 @@ VoxelMeshBuilder::VoxelBuilder::VoxelBuilder(VoxelStructure& structure, int subS
     mesh->SetIndexBufferParams(0, IndexFormat::UInt32);
     // The worst case (every voxel of the group alive) once, so that no upload ever grows the mesh.
     mesh->Reserve(CalculateVertexCount(n), CalculateIndexCount(n));
-    n_voxelsToBeBaked = NativeList<std::int32_t>(n);
+    n_chunkAliveCounts = NativeArray<int>(ChunkCount(n));
     n_voxelVertexBuffer = NativeArray<VoxelVertexData>(CalculateVertexCount(n));
-    n_voxelIndexBuffer = NativeArray<std::int32_t>(CalculateIndexCount(n));
+    n_voxelIndexBuffer = NativeArray<std::int32_t>(CalculateIndexCount(n), NativeArrayOptions::UninitializedMemory);
+    VoxelMeshBuildJob::WriteCubeIndices(n_voxelIndexBuffer.AsSlice());
     if (colliderToBuild) {
         // Rows of the group for the hull corners, found once: voxels sharing y and z, ordered by x.
         const auto& group = structure.subStructures[static_cast<std::size_t>(groupIndex)];
@@ -159,18 +187,15 @@ void VoxelMeshBuilder::VoxelBuilder::Schedule() {
     VoxelStructure& s = *structureData;
     if (!s.HasData()) return;  // the car is going: nothing more to draw
     const auto& group = s.subStructures[static_cast<std::size_t>(groupIndex)];
-    n_voxelsToBeBaked.Clear();
-    const JobHandle filter = Jobs::ScheduleParallelFor(
-        group.n_indices.Length(), FilterBatchSize(group.n_indices.Length()),
-        StateFilterJob{s.n_States.AsReadOnly(), group.n_indices.AsReadOnly(), n_voxelsToBeBaked.AsParallelWriter()},
-        s.ReadDependency());
-    rebuildJobs = Jobs::ScheduleParallelForDeferred(
-        n_voxelsToBeBaked, BUILD_BATCH_SIZE,
-        VoxelMeshBuildJob{n_voxelVertexBuffer.AsSlice(), n_voxelIndexBuffer.AsSlice(), s.n_localPositions.AsReadOnly(),
-                          n_voxelsToBeBaked.AsDeferredJobArray()},
-        filter);
+    const JobHandle count = Jobs::Schedule(
+        AliveCountJob{s.n_States.AsReadOnly(), group.n_indices.AsReadOnly(), n_chunkAliveCounts.AsSlice()}, s.ReadDependency());
+    rebuildJobs = Jobs::ScheduleParallelFor(
+        n_chunkAliveCounts.Length(), 1,
+        VoxelMeshBuildJob{n_voxelVertexBuffer.AsSlice(), s.n_localPositions.AsReadOnly(), s.n_States.AsReadOnly(),
+                          group.n_indices.AsReadOnly(), n_chunkAliveCounts.AsReadOnly()},
+        count);
     if (n_rowVoxels.IsCreated()) {
-        // After the build, so that it reads the flags the filter read (any later carve waits for it).
+        // After the build, so that it reads the flags the count read (any later carve waits for it).
         rebuildJobs = Jobs::Schedule(HullCornersJob{s.n_States.AsReadOnly(), s.n_localPositions.AsReadOnly(), n_rowVoxels.AsReadOnly(),
                                                     n_rowStarts.AsReadOnly(), n_hullCorners.AsSlice(), n_hullCornerCount.AsSlice()},
                                      rebuildJobs);
@@ -183,7 +208,8 @@ void VoxelMeshBuilder::VoxelBuilder::Schedule() {
 void VoxelMeshBuilder::VoxelBuilder::FinishRebuild() {
     if (!building) return;
     rebuildJobs.Complete();
-    const int count = n_voxelsToBeBaked.Length();
+    int count = 0;
+    for (const int alive : n_chunkAliveCounts) count += alive;
     const int vertexCount = CalculateVertexCount(count);
     const int indexCount = CalculateIndexCount(count);
     mesh->SetVertexBufferParams(vertexCount, VERTEX_LAYOUT);
@@ -217,7 +243,7 @@ void VoxelMeshBuilder::VoxelBuilder::Dispose() {
     building = false;
     followUp = false;
     if (VoxelStructure* s = structureRef.Get()) s->VoxelStructureDataChangedEvent.Remove(dataChangedListener);
-    n_voxelsToBeBaked.Dispose();
+    n_chunkAliveCounts.Dispose();
     n_voxelVertexBuffer.Dispose();
     n_voxelIndexBuffer.Dispose();
     if (n_rowVoxels.IsCreated()) {

@@ -1,9 +1,10 @@
 // Draws a car body as one mesh per material group. When the VoxelStructure is initialised this
 // creates "Baked Voxel Meshes" with one child per group ("subStructure_{k}_baked", layer 12) holding a
 // MeshRenderer with its mesh and a convex MeshCollider, and one VoxelBuilder per group. Each
-// data-changed event rebuilds a group off the main thread: StateFilterJob picks its alive voxels,
-// VoxelMeshBuildJob writes a full cube (24 vertices, 36 indices) per alive voxel; the result is uploaded
-// at the end of the frame, after the draw, so the jobs overlap it.
+// data-changed event rebuilds a group off the main thread: AliveCountJob counts its alive voxels per
+// chunk of its index list, VoxelMeshBuildJob writes a full cube (24 vertices, 36 indices) per alive
+// voxel, each chunk from where the chunks before it end; the result is uploaded at the end of the
+// frame, after the draw, so the jobs overlap it.
 //
 // Decisions:
 // - One end-of-frame routine per builder component finishes every group's rebuild (no routine is
@@ -12,8 +13,12 @@
 //   what is in flight, so no job is ever left behind.
 // - A data-changed event while a group is rebuilding is dropped when nothing was written since the
 //   rebuild was scheduled (two events of one frame make one rebuild). When the flags did change after
-//   its filter was scheduled, one more rebuild follows the current one, so a late change is drawn one
+//   its jobs were scheduled, one more rebuild follows the current one, so a late change is drawn one
 //   rebuild later and never lost.
+// - Counting per chunk, then building every chunk at its own offset, replaces a filter that appended
+//   the alive voxels to a list one by one: those appends are atomic, a group's filter could not be
+//   split without the writers contending for the list, and so it ran alone on one thread before any
+//   cube was written. Counting is a few thousand flag reads; the cubes land in index-list order.
 // - Front faces are wound clockwise seen from outside: (b - a) x (c - a) is the outward normal.
 // - The convex collider is given only the corners that can be on the hull (HullCornersJob, a third
 //   job after the build): the same hull as from the mesh's vertices, from about a tenth of the points
@@ -54,37 +59,43 @@ inline constexpr float VOXEL_HALF_EDGE = 0.0695f;  // a voxel cube is 0.139 on e
 inline constexpr int VERTICES_PER_VOXEL = 24;
 inline constexpr int INDICES_PER_VOXEL = 36;
 
-// Batch sizes, chosen with bench/voxel: the filters append nearly every voxel they look at, and
-// appends from several threads to one list contend for its length so badly that a filter split into
-// batches of 32 runs four times slower than one batch; so each list is filled by one batch (different
-// groups and cells still filter side by side). The build writes 720 bytes per voxel; batches of 64
-// keep the workers streaming.
-inline constexpr int BUILD_BATCH_SIZE = 64;
-inline constexpr int FilterBatchSize(int length) { return length > 1 ? length : 1; }
+// A group's voxels are built in chunks of this many consecutive entries of its index list, one chunk
+// per batch: the build writes 576 bytes of vertices per alive voxel, and chunks of 64 keep the workers
+// streaming (chosen with bench/voxel).
+inline constexpr int VOXELS_PER_CHUNK = 64;
+inline constexpr int ChunkCount(int voxelCount) { return (voxelCount + VOXELS_PER_CHUNK - 1) / VOXELS_PER_CHUNK; }
 
-// Appends the alive voxels among voxelIndices[0 .. length) to filteredVoxels, in no particular order.
-struct StateFilterJob {
+// The alive voxels of each chunk of voxelIndices: aliveCounts[c] for entries [64c, 64c + 64). One job
+// over every chunk (the flags of a group are a few thousand bytes).
+struct AliveCountJob {
     NativeSlice<const bool> voxelStates;
     NativeSlice<const std::int32_t> voxelIndices;
-    NativeList<std::int32_t>::ParallelWriter filteredVoxels;
+    NativeSlice<int> aliveCounts;
 
-    void Execute(int index) {
-        const std::int32_t voxel = voxelIndices[index];
-        if (voxelStates[voxel]) filteredVoxels.Add(voxel);
-    }
+    void Execute();
 };
 
-// Slot m writes the cube of voxel voxelIndices[m] into vertices 24m..24m+23 and indices 36m..36m+35.
+// Chunk c writes the cubes of its alive voxels, in index-list order, from slot (alive voxels of the
+// chunks before it) on: slot m takes vertices 24m..24m+23. The slots of all chunks together are
+// 0 .. (alive voxels of the group) - 1, with no gap. The 36 indices of slot m depend on m alone, so
+// they are written once for every slot (WriteCubeIndices) and never by a rebuild.
 struct VoxelMeshBuildJob {
     static constexpr float P = VOXEL_HALF_EDGE;
     static constexpr float N = -VOXEL_HALF_EDGE;
 
     NativeSlice<VoxelVertexData> vertexBuffer;
-    NativeSlice<std::int32_t> indexBuffer;
     NativeSlice<const glm::vec4> localPositions;
-    NativeList<std::int32_t>::DeferredJobArray voxelIndices;
+    NativeSlice<const bool> voxelStates;
+    NativeSlice<const std::int32_t> voxelIndices;
+    NativeSlice<const int> aliveCounts;  // AliveCountJob's output for the same flags
 
-    void Execute(int slot);
+    void Execute(int chunk);
+
+    // Indices 36m..36m+35 of every slot m the buffer holds: the cube's 12 triangles over its vertices.
+    static void WriteCubeIndices(NativeSlice<std::int32_t> indexBuffer);
+
+private:
+    void WriteCube(int slot, const glm::vec4& centre);
 };
 
 // The corners of a group that can lie on its convex hull: for each row of the group (voxels sharing y
@@ -135,7 +146,7 @@ public:
         VoxelStructure* structureData;
         Ref<VoxelStructure> structureRef;  // for unsubscribing when the structure may already be gone
         int groupIndex;
-        NativeList<std::int32_t> n_voxelsToBeBaked;
+        NativeArray<int> n_chunkAliveCounts;  // the last rebuild's alive voxels per chunk of the group
         NativeArray<VoxelVertexData> n_voxelVertexBuffer;
         NativeArray<std::int32_t> n_voxelIndexBuffer;
         NativeArray<std::int32_t> n_rowVoxels;  // set-up: the group ordered by rows, for the hull

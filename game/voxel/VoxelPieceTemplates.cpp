@@ -46,11 +46,15 @@ const std::shared_ptr<Mesh>& VoxelPieceCubeMesh() {
         // One voxel at the origin through the body's own build job, then scaled to a unit edge (the
         // corners are +-half edge, so the division is exact).
         NativeArray<glm::vec4> centre(1);
-        NativeList<std::int32_t> voxel(1);
-        voxel.Add(0);
+        NativeArray<bool> alive(1);
+        alive[0] = true;
+        NativeArray<std::int32_t> voxel(1);
+        NativeArray<int> aliveCounts(1);
         NativeArray<VoxelVertexData> vertices(VERTICES_PER_VOXEL);
         NativeArray<std::int32_t> indices(INDICES_PER_VOXEL);
-        VoxelMeshBuildJob{vertices.AsSlice(), indices.AsSlice(), centre.AsReadOnly(), voxel.AsDeferredJobArray()}.Execute(0);
+        VoxelMeshBuildJob{vertices.AsSlice(), centre.AsReadOnly(), alive.AsReadOnly(), voxel.AsReadOnly(), aliveCounts.AsReadOnly()}
+            .Execute(0);
+        VoxelMeshBuildJob::WriteCubeIndices(indices.AsSlice());
         for (VoxelVertexData& v : vertices) v.position /= VOXEL_EDGE;
 
         auto mesh = std::make_shared<Mesh>();
@@ -66,7 +70,9 @@ const std::shared_ptr<Mesh>& VoxelPieceCubeMesh() {
         mesh->RecalculateBounds();
         mesh->MarkModified();
         centre.Dispose();
+        alive.Dispose();
         voxel.Dispose();
+        aliveCounts.Dispose();
         vertices.Dispose();
         indices.Dispose();
         return mesh;

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <span>
 #include <string>
 
 #include "engine/core/Assert.h"
@@ -56,6 +57,10 @@ void CarveMarkJob::Execute() {
     std::uint8_t* within = scratchFlags.data();
     const int wanted = std::max(ejectCount, 1);
 
+    // Loops the compiler can vectorise: the distances, then (below) the alive count and a flag per
+    // candidate.
+    for (int v = 0; v < count; ++v) distances[v] = SquaredDistance(positions[v], localCarvePoint);
+
     // A distance at or past the wanted-th smallest, guessed from the alive voxels among every
     // SAMPLE_STRIDE-th with room to spare, so that the exact selection runs over a few hundred
     // candidates instead of every voxel. Whatever the guess, the candidates are all alive voxels within
@@ -64,7 +69,7 @@ void CarveMarkJob::Execute() {
     float threshold = INFINITY;
     int sampled = 0;
     for (int v = 0; v < count; v += SAMPLE_STRIDE)
-        if (states[v]) samples[sampled++] = SquaredDistance(positions[v], localCarvePoint);
+        if (states[v]) samples[sampled++] = distances[v];
     const int rank = wanted / SAMPLE_STRIDE + wanted / (2 * SAMPLE_STRIDE) + 8;
     if (rank < sampled) {
         std::nth_element(samples, samples + rank, samples + sampled);
@@ -74,8 +79,6 @@ void CarveMarkJob::Execute() {
     int alive = 0;
     int candidates = 0;
     for (;;) {
-        // Loops the compiler can vectorise: the distances, then the alive count and a flag per candidate.
-        for (int v = 0; v < count; ++v) distances[v] = SquaredDistance(positions[v], localCarvePoint);
         alive = 0;
         const auto* alive8 = reinterpret_cast<const std::uint8_t*>(states);
         for (int v = 0; v < count; ++v) {
@@ -106,9 +109,9 @@ void CarveMarkJob::Execute() {
     // At least one voxel goes while any is alive, even when the count truncated to 0.
     const int remove = std::min(wanted, alive);
     if (remove < candidates) std::nth_element(keys, keys + remove, keys + candidates);
-    // The nearer half first: debris flies for the first half of a hit's voxels, and repairs give back
-    // the farther half first. Within each half the order is fixed by the keys, not sorted.
-    if (remove >= 2) std::nth_element(keys, keys + remove / 2, keys + remove);
+    // Listed nearest first, ties by the lower index: repairs give the farthest back first and the
+    // repair pieces fly in the reverse of the carve.
+    std::sort(keys, keys + remove);
     int& written = carvedCount[0];
     if (written + remove > carvedVoxels.Length()) {
         ZEMBA_ASSERT(false, "more voxels carved between two steps than the structure has");
@@ -248,12 +251,21 @@ void VoxelStateManipulator::Step() {
     ProcessCachedRepairs();
     const int length = n_markedVoxels.Length();
     if (length == ejectedCursor) return;
-    if (ejectedCursor < length)
-        VoxelsCarvedEvent.Invoke(n_markedVoxels.AsReadOnly(), ejectedCursor, averagePoint);
+    const int previousCursor = ejectedCursor;
+    const bool carved = previousCursor < length;
+    if (carved)
+        VoxelsCarvedEvent.Invoke(n_markedVoxels.AsReadOnly(), previousCursor, averagePoint);
     else
         VoxelsRestoredEvent.Invoke(repairedVoxels);
     ejectedCursor = n_markedVoxels.Length();
-    if (!blocked) structure->MarkAsChanged();
+    if (blocked) return;
+    // Named, so that only what holds these voxels is reworked: the net carve past the old cursor (this
+    // step's repairs took back its own last carves first), or everything this step restored.
+    if (carved)
+        structure->MarkAsChanged(std::span<const std::int32_t>(n_markedVoxels.data() + previousCursor,
+                                                                static_cast<std::size_t>(length - previousCursor)));
+    else
+        structure->MarkAsChanged(std::span<const std::int32_t>(repairedVoxels));
 }
 
 }  // namespace zemba

@@ -10,10 +10,10 @@
 // Decisions:
 // - Selection: CarveMarkJob ranks the alive voxels by (squared four-component distance, voxel index),
 //   selects the ejectCount smallest with std::nth_element (over the candidates within a distance
-//   guessed from a sample) and removes them, the nearer half listed before the farther half. That is
-//   the set a full sort by distance removes; equal distances go to the lower voxel index, so replays
-//   remove the same voxels and carve order never depends on earlier hits. Cost: a few vectorised
-//   passes over the voxels and a selection among a few hundred, instead of a sort of every voxel.
+//   guessed from a sample), sorts those and removes them in that order. That is the list a full sort
+//   by distance gives; equal distances go to the lower voxel index, so replays remove the same voxels
+//   and carve order never depends on earlier hits. Cost: a few vectorised passes over the voxels and
+//   a selection and sort among a few hundred, instead of a sort of every voxel.
 // - The carve jobs hand their voxels to the step through a staging array rather than appending to the
 //   carved list from the worker: they run one at a time anyway, and one atomic append per voxel cost
 //   a quarter of a carve. The carved list itself is only touched on the main thread.
@@ -21,6 +21,9 @@
 //   the previous carve, so a hit that lands after this frame's mesh and box jobs were scheduled never
 //   races them; it is announced (and drawn) from the next step on.
 // - Repairs complete every job on the structure's arrays before writing the flags on the main thread.
+// - A step's data change names its voxels (the net carve, or what was restored), so the collision
+//   boxes refit only the cells they lie in; the change raised on unblocking names none, as the
+//   repairs made while blocked may be any.
 // - Non-finite hit points or ratios are refused with a warning; ratios too large for an int count are
 //   clamped, so CarveAllVoxels on any car removes every voxel.
 #pragma once

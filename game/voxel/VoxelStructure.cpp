@@ -1,7 +1,11 @@
 #include "game/voxel/VoxelStructure.h"
 
+#include <algorithm>
+#include <string>
+
 #include "engine/core/Assert.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 
 namespace zemba {
 
@@ -21,10 +25,12 @@ void VoxelStructure::Initialize(std::span<const std::shared_ptr<const VoxelCloud
     clouds.clear();
     int voxelCount = 0;
     std::size_t groupCount = 0;
-    for (const auto& cloud : voxelClouds) {
+    for (std::size_t k = 0; k < voxelClouds.size(); ++k) {
+        const auto& cloud = voxelClouds[k];
         if (!cloud) {
-            // The caller's bug; the car goes on without that part rather than crashing.
-            ZEMBA_ASSERT(cloud != nullptr, "VoxelStructure::Initialize got a missing cloud; it is left out");
+            // A part whose file was missing or refused (its loader said why): the car goes on without it.
+            Debug::LogWarning("VoxelStructure on '" + gameObject().name() + "': cloud " + std::to_string(k + 1) + " of " +
+                              std::to_string(voxelClouds.size()) + " is missing; that part is left out.");
             continue;
         }
         clouds.push_back(cloud);
@@ -63,18 +69,43 @@ void VoxelStructure::Initialize(std::span<const std::shared_ptr<const VoxelCloud
     VoxelStructureInitializedEvent.Invoke(this);
 }
 
-void VoxelStructure::MarkAsChanged() { VoxelStructureDataChangedEvent.Invoke(this); }
+void VoxelStructure::MarkAsChanged() { Announce(std::nullopt); }
 
-void VoxelStructure::AddReader(JobHandle chainEnd) {
-    // Folding finished readers away keeps the combined chain as short as what is really in flight.
-    readers = readers.IsCompleted() ? chainEnd : JobHandle::Combine(readers, chainEnd);
+void VoxelStructure::MarkAsChanged(std::span<const std::int32_t> changedVoxels) { Announce(changedVoxels); }
+
+void VoxelStructure::Announce(std::optional<std::span<const std::int32_t>> changedVoxels) {
+    // A handler that raises a change of its own has that one announced as given; then this one resumes.
+    const std::optional<std::span<const std::int32_t>> outer = announcing;
+    announcing = changedVoxels;
+    VoxelStructureDataChangedEvent.Invoke(this);
+    announcing = outer;
 }
 
-JobHandle VoxelStructure::WriteDependency() const { return JobHandle::Combine(readers, writer); }
+void VoxelStructure::AddReader(JobHandle chainEnd) {
+    if (readerCount == MAX_PENDING_READERS) {
+        // Finished readers go first; only a list still full of running ones is folded into one.
+        int running = 0;
+        for (int i = 0; i < readerCount; ++i)
+            if (!readers[static_cast<std::size_t>(i)].IsCompleted()) readers[static_cast<std::size_t>(running++)] = readers[static_cast<std::size_t>(i)];
+        readerCount = running;
+        if (readerCount == MAX_PENDING_READERS) {
+            readers[0] = JobHandle::Combine(std::span<const JobHandle>(readers.data(), readers.size()));
+            readerCount = 1;
+        }
+    }
+    readers[static_cast<std::size_t>(readerCount++)] = chainEnd;
+}
+
+JobHandle VoxelStructure::WriteDependency() const {
+    std::array<JobHandle, MAX_PENDING_READERS + 1> all{};
+    std::copy(readers.begin(), readers.begin() + readerCount, all.begin());
+    all[static_cast<std::size_t>(readerCount)] = writer;
+    return JobHandle::Combine(std::span<const JobHandle>(all.data(), static_cast<std::size_t>(readerCount) + 1));
+}
 
 void VoxelStructure::SetWriter(JobHandle carve) {
     writer = carve;
-    readers = {};  // the carve waits for them, so waiting for the carve waits for them too
+    readerCount = 0;  // the carve waits for them, so waiting for the carve waits for them too
     ++stateVersion;
 }
 
@@ -84,7 +115,8 @@ void VoxelStructure::BeginMainThreadWrite() {
 }
 
 void VoxelStructure::CompleteAllJobs() {
-    readers.Complete();
+    for (int i = 0; i < readerCount; ++i) readers[static_cast<std::size_t>(i)].Complete();
+    readerCount = 0;
     writer.Complete();
 }
 

@@ -17,8 +17,10 @@
 //   other component's clean-up can meet a released array.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -52,11 +54,17 @@ public:
     NativeArray<bool> n_States;               // true = alive
 
     // Merges the clouds end to end (a voxel of cloud k has index = voxels of clouds 0..k-1 + its own
-    // position) and raises VoxelStructureInitializedEvent. Once per structure; every cloud must be
-    // present and sound (VoxelCloudLoader checks files). The structure keeps the clouds alive.
+    // position) and raises VoxelStructureInitializedEvent. Once per structure. Clouds are sound
+    // (VoxelCloudLoader checks files); a missing one (its file absent or refused) gets a warning and
+    // is left out. The structure keeps the clouds alive.
     void Initialize(std::span<const std::shared_ptr<const VoxelCloudSO>> voxelClouds);
-    // Raises VoxelStructureDataChangedEvent.
+    // Raises VoxelStructureDataChangedEvent: any alive flag may have changed.
     void MarkAsChanged();
+    // The same, naming every voxel whose flag changed since the previous data-changed event (more is
+    // harmless, fewer is not), so that listeners can rework only what holds them (ChangedVoxels).
+    void MarkAsChanged(std::span<const std::int32_t> changedVoxels);
+    // During a data-changed event: the voxels its caller named; none when any flag may have changed.
+    std::optional<std::span<const std::int32_t>> ChangedVoxels() const { return announcing; }
 
     bool IsInitialized() const { return initialized; }
     // Initialised and not being destroyed: jobs may still be scheduled over the arrays.
@@ -80,10 +88,18 @@ public:
     void OnDestroy() override;
 
 private:
+    void Announce(std::optional<std::span<const std::int32_t>> changedVoxels);
+
     std::vector<std::shared_ptr<const VoxelCloudSO>> clouds;
-    JobHandle readers;
+    // Readers in flight, kept apart until a writer needs them: combining each new reader into one
+    // handle schedules a barrier job per reader (two per refitted cell), combining at the next carve
+    // folds them a few at a time, once.
+    static constexpr int MAX_PENDING_READERS = 16;
+    std::array<JobHandle, MAX_PENDING_READERS> readers{};
+    int readerCount = 0;
     JobHandle writer;
     std::uint64_t stateVersion = 0;
+    std::optional<std::span<const std::int32_t>> announcing;  // the change being announced, when named
     bool initialized = false;
     bool destroying = false;
 };

@@ -215,6 +215,17 @@ VoxImportResult VoxImporter::Import(std::span<const std::byte> bytes, const VoxI
             same->indices.insert(same->indices.end(), indices.begin(), indices.end());
         }
     }
+    // What the game would refuse is not written: a model with nothing left to import, more voxels
+    // than a cloud may hold, or a spacing that puts voxels past the coordinate limit.
+    if (cloud->localPositions.empty()) {
+        problem = "model " + std::to_string(options.model) + " has no voxels to import";
+        if (!result.warnings.empty()) problem += " (see the warnings for what was skipped)";
+        return result;
+    }
+    if (const std::string refused = cloud->FindProblem(); !refused.empty()) {
+        problem = "the game would refuse the cloud: " + refused;
+        return result;
+    }
     result.cloud = std::move(cloud);
     return result;
 }

@@ -7,6 +7,9 @@
 // Axes: MagicaVoxel's z is up. Its x stays our x (right), its y becomes our z (forward) and its z our
 // y (up), which also turns its right-handed frame into ours. The model is centred on x and z, stands
 // on y = 0, and voxel centres are `spacing` apart.
+//
+// A model the game would refuse (no voxel left to import, more than VoxelCloudSO::MAX_VOXELS, voxels
+// past VoxelCloudSO::MAX_COORDINATE at the chosen spacing) is rejected here rather than written.
 #pragma once
 
 #include <cstddef>

@@ -594,13 +594,11 @@ void PhysicsWorld::Impl::AddCollider(Collider& c) {
         r->pose = Trs{t.position(), t.rotation(), t.lossyScale()};
         r->anchor = t.root();
     }
-    // A kept shape is resized to whatever the collider is now; only new mesh vertices need a new one.
+    // A kept shape is made over to whatever the collider is now, in place.
     const bool newVertices = c.kind() == Collider::Kind::ConvexMesh && c.shapeVersion() != r->builtVersion;
-    if (!r->shape || newVertices) {
+    if (!r->shape || !physics_detail::ResizeShape(*r->shape, c, r->pose.scale, newVertices)) {
         r->shape = physics_detail::BuildShape(c, r->pose.scale);
         if (r->shape) r->shape->setUserPointer(r);
-    } else {
-        physics_detail::ResizeShape(*r->shape, c, r->pose.scale, false);
     }
     r->builtVersion = c.shapeVersion();
     c.SetRecord(r);

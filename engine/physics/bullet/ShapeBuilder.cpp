@@ -5,7 +5,6 @@
 #include <limits>
 #include <vector>
 
-#include <LinearMath/btConvexHullComputer.h>
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/math/Math.h"
@@ -29,31 +28,25 @@ float SphereRadius(const SphereCollider& sphere, glm::vec3 scale) {
     return std::max(sphere.radius() * MaxAbs(scale), MIN_HALF_EXTENT);
 }
 
-// The hull's own vertices (fewer than the mesh's: GJK walks them all), or none when the points span
-// no volume.
-std::unique_ptr<btConvexHullShape> BuildHull(const MeshCollider& mesh) {
-    const auto& points = mesh.vertices();
-    if (points.size() < 4) return nullptr;
-    std::vector<float> flat;
-    flat.reserve(points.size() * 3);
-    for (const glm::vec3& p : points) {
-        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) continue;
-        flat.insert(flat.end(), {p.x, p.y, p.z});
-    }
-    if (flat.size() < 12) return nullptr;
-    btConvexHullComputer computer;
-    computer.compute(flat.data(), 3 * static_cast<int>(sizeof(float)), static_cast<int>(flat.size() / 3), 0.0f, 0.0f);
-    if (computer.vertices.size() < 4 || computer.faces.size() < 4) return nullptr;  // flat or a line
-    auto hull = std::make_unique<btConvexHullShape>();
-    for (int i = 0; i < computer.vertices.size(); ++i) hull->addPoint(computer.vertices[i], false);
-    hull->recalcLocalAabb();
-    hull->setMargin(HULL_MARGIN);
-    return hull;
-}
+glm::vec3 HullScale(glm::vec3 scale) { return glm::max(Abs(scale), glm::vec3(MIN_HALF_EXTENT)); }
 
 }  // namespace
 
 ResizableBoxShape::ResizableBoxShape() : btBoxShape(btVector3(0.5f, 0.5f, 0.5f)) {}
+
+// Only the hull's own vertices are kept (fewer than the mesh's: GJK walks them all).
+bool RebuildableHullShape::SetPoints(std::span<const glm::vec3> points) {
+    if (points.size() < 4) return false;
+    // glm::vec3 is three packed floats, so the mesh's points are read where they are (MeshCollider
+    // keeps only finite ones).
+    static_assert(sizeof(glm::vec3) == 3 * sizeof(float));
+    computer.compute(&points[0].x, static_cast<int>(sizeof(glm::vec3)), static_cast<int>(points.size()), 0.0f, 0.0f);
+    if (computer.vertices.size() < 4 || computer.faces.size() < 4) return false;  // flat or a line
+    m_unscaledPoints.resize(0);  // keeps its storage
+    for (int i = 0; i < computer.vertices.size(); ++i) m_unscaledPoints.push_back(computer.vertices[i]);
+    recalcLocalAabb();
+    return true;
+}
 
 void ResizableBoxShape::SetHalfExtents(const btVector3& halfExtents) {
     const float smallest = std::min({halfExtents.x(), halfExtents.y(), halfExtents.z()});
@@ -73,9 +66,10 @@ std::unique_ptr<btCollisionShape> BuildShape(const Collider& collider, glm::vec3
         case Collider::Kind::Sphere:
             return std::make_unique<btSphereShape>(SphereRadius(static_cast<const SphereCollider&>(collider), scale));
         case Collider::Kind::ConvexMesh: {
-            auto hull = BuildHull(static_cast<const MeshCollider&>(collider));
-            if (!hull) return nullptr;
-            hull->setLocalScaling(ToBt(glm::max(Abs(scale), glm::vec3(MIN_HALF_EXTENT))));
+            auto hull = std::make_unique<RebuildableHullShape>();
+            if (!hull->SetPoints(static_cast<const MeshCollider&>(collider).vertices())) return nullptr;
+            hull->setMargin(HULL_MARGIN);
+            hull->setLocalScaling(ToBt(HullScale(scale)));
             return hull;
         }
     }
@@ -92,10 +86,12 @@ bool ResizeShape(btCollisionShape& shape, const Collider& collider, glm::vec3 sc
             static_cast<btSphereShape&>(shape).setUnscaledRadius(
                 SphereRadius(static_cast<const SphereCollider&>(collider), scale));
             return true;
-        case Collider::Kind::ConvexMesh:
-            if (verticesChanged) return false;
-            shape.setLocalScaling(ToBt(glm::max(Abs(scale), glm::vec3(MIN_HALF_EXTENT))));
+        case Collider::Kind::ConvexMesh: {
+            auto& hull = static_cast<RebuildableHullShape&>(shape);
+            if (verticesChanged && !hull.SetPoints(static_cast<const MeshCollider&>(collider).vertices())) return false;
+            hull.setLocalScaling(ToBt(HullScale(scale)));
             return true;
+        }
     }
     return false;
 }

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <memory>
+#include <span>
 
+#include <LinearMath/btConvexHullComputer.h>
 #include <btBulletDynamicsCommon.h>
 #include <glm/vec3.hpp>
 
@@ -20,10 +22,22 @@ public:
     void SetHalfExtents(const btVector3& halfExtents);
 };
 
+// A convex hull that is recomputed in place when its mesh changes: the hull computer's output and
+// the shape's points keep their storage, so a rebuild (a voxel group after every hit) allocates
+// nothing once they have seen the largest mesh.
+class RebuildableHullShape final : public btConvexHullShape {
+public:
+    // False (the shape unchanged) when the points span no volume.
+    bool SetPoints(std::span<const glm::vec3> points);
+
+private:
+    btConvexHullComputer computer;
+};
+
 // The collider's shape at the given scale (of its object); null when it has none (an empty mesh).
 std::unique_ptr<btCollisionShape> BuildShape(const Collider& collider, glm::vec3 scale);
-// Resizes `shape` for a new scale or new dimensions; false when it must be rebuilt instead (a mesh
-// with new vertices).
+// Resizes `shape` for a new scale or new dimensions, and recomputes a hull in place for new
+// vertices; false when it must be rebuilt instead (a hull whose new vertices span no volume).
 bool ResizeShape(btCollisionShape& shape, const Collider& collider, glm::vec3 scale, bool verticesChanged);
 // The collider's centre offset, in its object's unrotated space, with the scale applied.
 glm::vec3 ScaledCenter(const Collider& collider, glm::vec3 scale);

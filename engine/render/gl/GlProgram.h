@@ -2,10 +2,6 @@
 // other uniform by property id, so a draw sets values with no string work. Private to the GL back end.
 #pragma once
 
-#ifndef ZEMBA_RENDERER_PRIVATE
-#error "engine/render/gl is private to zemba_renderer: include engine/render/Renderer.h"
-#endif
-
 #include <epoxy/gl.h>
 
 #include <memory>

@@ -10,10 +10,6 @@
 // everything else sees it as a Renderer.
 #pragma once
 
-#ifndef ZEMBA_RENDERER_PRIVATE
-#error "engine/render/gl is private to zemba_renderer: include engine/render/Renderer.h"
-#endif
-
 #include <memory>
 #include <string>
 

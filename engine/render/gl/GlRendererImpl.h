@@ -2,10 +2,6 @@
 // meshes, dynamic buffers) and its drawing steps.
 #pragma once
 
-#ifndef ZEMBA_RENDERER_PRIVATE
-#error "engine/render/gl is private to zemba_renderer: include engine/render/Renderer.h"
-#endif
-
 #include <epoxy/gl.h>
 
 #include <cstdint>

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -96,6 +97,49 @@ TEST_F(ColliderTest, ConvexMeshIsTheHullOfItsVerticesAndAnEmptyMeshIsNoShape) {
     mesh->SetMesh(std::vector<glm::vec3>{{0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {1, 0, 1}});  // flat: no volume
     EXPECT_FALSE(RayDown({0.2f, 5, 0.2f}, hit));
     EXPECT_EQ(Debug::Count(LogType::Warning) + Debug::Count(LogType::Error), 0u);
+}
+
+// A hull given new vertices is recomputed in place (a voxel group after every hit), alone or as part
+// of a body: queries see each new hull, one that loses its volume drops out and comes back.
+TEST_F(ColliderTest, ConvexMeshFollowsNewVerticesAndLeavesOutPointsThatAreNotFinite) {
+    auto pyramid = [](float height) {
+        return std::vector<glm::vec3>{{-1, 0, -1}, {1, 0, -1}, {1, 0, 1}, {-1, 0, 1}, {0, height, 0}};
+    };
+    GameObject* car = Box("Car", {6, 0, 0}, {0.2f, 0.2f, 0.2f}, 5.0f);
+    car->GetComponent<Rigidbody>()->useGravity = false;
+    GameObject* alone = GameObject::Create("Alone");
+    GameObject* part = GameObject::Create("Part");
+    part->transform().SetParent(&car->transform(), false);
+    for (GameObject* go : {alone, part}) {
+        SCOPED_TRACE(go->name());
+        auto* mesh = go->AddComponent<MeshCollider>();
+        const glm::vec3 above = go->transform().position() + glm::vec3(0, 5, 0);
+        RaycastHit hit;
+        mesh->SetMesh(pyramid(2.0f));
+        world.Frame(0.02);
+        ASSERT_TRUE(RayDown(above, hit));
+        EXPECT_NEAR(hit.point.y, 2.0f, 0.02f);
+
+        std::vector<glm::vec3> taller = pyramid(3.0f);
+        taller.push_back({NAN, 0, 0});
+        taller.push_back({0, INFINITY, 0});
+        mesh->SetMesh(taller);
+        EXPECT_EQ(mesh->vertices().size(), 5u);
+        ASSERT_TRUE(RayDown(above, hit));
+        EXPECT_NEAR(hit.point.y, 3.0f, 0.02f);
+
+        mesh->SetMesh(pyramid(1.0f));
+        world.Frame(0.02);
+        ASSERT_TRUE(RayDown(above, hit));
+        EXPECT_NEAR(hit.point.y, 1.0f, 0.02f);
+
+        mesh->SetMesh(std::vector<glm::vec3>{{0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {1, 0, 1}});  // flat: no volume
+        EXPECT_FALSE(RayDown(above + glm::vec3(0.2f, 0, 0.2f), hit) && hit.collider == mesh);
+        mesh->SetMesh(pyramid(2.5f));
+        ASSERT_TRUE(RayDown(above, hit));
+        EXPECT_EQ(hit.collider, mesh);
+        EXPECT_NEAR(hit.point.y, 2.5f, 0.02f);
+    }
 }
 
 TEST_F(ColliderTest, BouncinessDecidesHowHighABallComesBack) {

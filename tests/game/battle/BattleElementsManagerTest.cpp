@@ -9,7 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "game/battle/BattleElementsManager.h"
+#include "game/vehicle/BattleElementsManager.h"
 #include "game/vehicle/CollisionDamageReceiver.h"
 #include "game/vehicle/PlayerVehicleDriver.h"
 #include "game/vehicle/RepairCollectable.h"

@@ -10,10 +10,10 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiEventSystem.h"
 #include "game/framework/CanvasVisibilityController.h"
-#include "game/framework/EntryScene.h"
 #include "game/framework/GameManager.h"
 #include "game/framework/GameStarter.h"
 #include "game/framework/SceneLoader.h"
+#include "game/scenes/EntryScene.h"
 #include "tests/engine/storage/TempFolder.h"
 
 namespace zemba {

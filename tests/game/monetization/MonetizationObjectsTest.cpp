@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "engine/core/Scene.h"
-#include "game/framework/EntryScene.h"
 #include "game/monetization/AdTestIntegration.h"
 #include "game/monetization/AdsEventManager.h"
 #include "game/monetization/AdsManager.h"
 #include "game/monetization/Analytics.h"
 #include "game/monetization/RemoteConfigManager.h"
+#include "game/scenes/EntryScene.h"
 #include "tests/game/monetization/MonetizationFixture.h"
 
 namespace zemba {

@@ -2,6 +2,8 @@
 // clamp, straightening on lift), full throttle always, and which hits give which pulse.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <glm/geometric.hpp>
 
 #include "engine/haptics/Haptics.h"
@@ -28,7 +30,7 @@ protected:
         Haptics::ResetCounts();
     }
     ~PlayerDriverTest() override {
-        PlayerVehicleHaptics::isBreakableScenery = nullptr;
+        PlayerVehicleHaptics::isBreakableScenery = breakableHook;  // the game's own hook, for later tests
         Haptics::ResetCounts();
     }
     static InputManager::TouchData Drag(float dx) {
@@ -36,6 +38,7 @@ protected:
         d.absoluteDelta = {dx, 0.0f, 0.0f};
         return d;
     }
+    const std::function<bool(const GameObject&)> breakableHook = PlayerVehicleHaptics::isBreakableScenery;
     PhysicsTestWorld w;
     InputManager* input = nullptr;
     Car car;

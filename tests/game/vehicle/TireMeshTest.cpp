@@ -17,7 +17,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/Mesh.h"
-#include "game/vehicle/TireMesh.h"
+#include "game/car/TireMesh.h"
 
 namespace zemba {
 namespace {

@@ -18,7 +18,7 @@
 #include <glm/vec3.hpp>
 #include <nlohmann/json.hpp>
 
-#include "game/vehicle/TireMesh.h"
+#include "game/car/TireMesh.h"
 #include "game/vehicle/VehicleTuning.h"
 #include "game/voxel/VoxelCloudLoader.h"
 #include "tools/voxel/VoxelContentCatalogue.h"

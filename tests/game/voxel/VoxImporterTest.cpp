@@ -143,6 +143,36 @@ TEST(VoxImporter, RefusesDamagedFiles) {
     }
 }
 
+// A model that would import into a cloud the game refuses is rejected instead of written.
+TEST(VoxImporter, RefusesModelsTheGameWouldRefuse) {
+    std::vector<std::array<std::uint8_t, 4>> crowded;  // 128 x 128 x 65 voxels: past the per-cloud limit
+    for (int z = 0; z < 65; ++z)
+        for (int y = 0; y < 128; ++y)
+            for (int x = 0; x < 128; ++x)
+                crowded.push_back({static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), static_cast<std::uint8_t>(z), 1});
+    VoxImportOptions wide;
+    wide.spacing = 10.0f;
+    const struct {
+        const char* what;
+        std::string bytes;
+        VoxImportOptions options;
+        const char* expected;
+    } cases[] = {
+        {"empty model", VoxWriter().Size(2, 2, 2).Voxels({}).Bytes(), {}, "model 0 has no voxels to import"},
+        {"only empty voxels", VoxWriter().Size(1, 1, 1).Voxels({{0, 0, 0, 0}}).Bytes(), {},
+         "model 0 has no voxels to import (see the warnings"},
+        {"too many voxels", VoxWriter().Size(128, 128, 65).Voxels(crowded).Bytes(), {},
+         "the game would refuse the cloud: voxel count 1064960 is above the limit of 1048576"},
+        {"spacing puts voxels too far out", VoxWriter().Size(256, 1, 1).Voxels({{0, 0, 0, 1}, {255, 0, 0, 1}}).Bytes(), wide,
+         "the game would refuse the cloud: voxel 0 lies 1275 units out, past the limit of 1000"},
+    };
+    for (const auto& c : cases) {
+        const VoxImportResult result = Import(c.bytes, c.options);
+        EXPECT_EQ(result.cloud, nullptr) << c.what;
+        EXPECT_NE(result.problem.find(c.expected), std::string::npos) << c.what << ": " << result.problem;
+    }
+}
+
 TEST(VoxImporter, RejectedFileGetsAnErrorLineNamingIt) {
     const std::filesystem::path file = std::filesystem::temp_directory_path() / "zemba_truncated_model.vox";
     const std::string good = TwoColourModel();

@@ -1,7 +1,6 @@
 // Once a car body is set up, hitting and repairing it takes no heap memory: not the carve jobs, not the
-// steps, not the mesh and box rebuilds, not the uploads. Counted by support/CountingAllocator, so this
-// lives in a binary of its own. The groups' convex hulls are switched off here: rebuilding a hull is
-// the physics layer's work and allocates there (see bench/voxel, BM_VoxelBodyRebuildAndHulls).
+// steps, not the mesh and box rebuilds, not the uploads, not the groups' convex hulls. Counted by
+// support/CountingAllocator, so this lives in a binary of its own.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -28,7 +27,7 @@ TEST(VoxelAllocation, HitsRepairsAndTheirRebuildsAllocateNothingAfterSetUp) {
     settings.boundsCoverage = {2.6f, 4.8f};
     test::Body body = test::MakeBody({chassis, bumper}, settings);
     world.RunFrames(2, 0.02);
-    for (const auto& group : body.builder->builders()) group->targetCollider()->SetEnabled(false);
+    for (const auto& group : body.builder->builders()) ASSERT_TRUE(group->targetCollider()->isActiveAndEnabled());
 
     int round = 0;
     auto cycle = [&] {

@@ -37,6 +37,27 @@ struct VoxelCar {
     VoxelExplosionDamageReceiver* blasts = nullptr;
 };
 
+// The body as a child of the car's root (its boxes join the car's rigid body), not yet initialised.
+test::Body AddVoxelBody(const Car& car) {
+    test::Body body;
+    body.object = GameObject::Create("Voxel Body", &car.root->transform());
+    body.object->transform().SetLocalPosition(glm::vec3(0.0f));
+    body.structure = body.object->AddComponent<VoxelStructure>();
+    body.builder = body.object->AddComponent<VoxelMeshBuilder>();
+    body.manipulator = body.object->AddComponent<VoxelStateManipulator>();
+    body.manipulator->minimumVoxelRatio = 0.2f;
+    body.colliders = body.object->AddComponent<VoxelColliderGenerator>();
+    body.colliders->horizontalDivisions = 5;
+    body.colliders->verticalDivisions = 9;
+    body.colliders->boundsCoverage = {2.6f, 4.8f};
+    return body;
+}
+
+void InitializeVoxelBody(const test::Body& body, const char* chassis, const char* bumper) {
+    body.structure->Initialize(std::vector{Content(chassis), Content(bumper)});
+}
+
+
 // The test car with a voxel body whose boxes join the car's rigid body and take its blasts, put
 // together by car assembly.
 VoxelCar SpawnVoxelCar(PhysicsTestWorld& arena, const char* chassis, const char* bumper) {
@@ -170,6 +191,37 @@ TEST_P(VoxelArenaTest, CarWithAllBoxesOffIgnoresBlastsUntilRepaired) {
     arena.Step(2);
     v.blasts->TakeDamage(blast, 10.0f);
     EXPECT_EQ(records, 1);
+}
+
+// Car assembly builds and initialises the body after the car was created; a blast entry that looked
+// for the body's boxes only when it was created left such a car immune.
+TEST_P(VoxelArenaTest, BlastsLandOnABodyBuiltAfterTheCar) {
+    enum class Order { BodyBuiltAfterTheBlastEntry, BlastEntryAddedToAnInitialisedBody };
+    for (const Order order : {Order::BodyBuiltAfterTheBlastEntry, Order::BlastEntryAddedToAnInitialisedBody}) {
+        const bool bodyLater = order == Order::BodyBuiltAfterTheBlastEntry;
+        SCOPED_TRACE(bodyLater ? "body built after the blast entry" : "blast entry added to an initialised body");
+        Car car = arena.SpawnCar(bodyLater ? -20.0f : 20.0f, 0.0f);
+        VoxelExplosionDamageReceiver* blasts = nullptr;
+        if (bodyLater) {
+            blasts = car.root->AddComponent<VoxelExplosionDamageReceiver>();
+            arena.Step(1);
+            const glm::vec3 carPosition = car.root->transform().position();
+            blasts->TakeDamage(carPosition + glm::vec3(5.0f, 0.0f, 0.0f), 10.0f);  // no body yet: nothing to hit
+        }
+        const test::Body body = AddVoxelBody(car);
+        arena.Step(1);
+        InitializeVoxelBody(body, "chassis_scout", "bumper_plow");
+        arena.Step(2);
+        if (!bodyLater) blasts = car.root->AddComponent<VoxelExplosionDamageReceiver>();
+        int records = 0;
+        car.receiver->CollisionEvent.Add([&](CollisionDamage) { ++records; });
+        const float hp = car.unit->currentHP;
+
+        blasts->TakeDamage(car.root->transform().position() + glm::vec3(5.0f, 0.0f, 0.0f), 10.0f);
+        EXPECT_EQ(records, 1);
+        EXPECT_EQ(blasts->ColliderCount(), 60);
+        EXPECT_LT(car.unit->currentHP, hp);
+    }
 }
 
 TEST_P(VoxelArenaTest, BlastAfterTheBodyIsGoneMissesQuietly) {

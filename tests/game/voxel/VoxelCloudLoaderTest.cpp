@@ -86,6 +86,10 @@ const BadFile BAD_FILES[] = {
     {"NaN position", [](std::string& b) { PutF32(b, POSITIONS + 16 + 4, NAN); }, "voxel 1 has a non-finite position"},
     {"infinite weight", [](std::string& b) { PutF32(b, POSITIONS + 12, INFINITY); }, "voxel 0 has a non-finite position"},
     {"trailing bytes", [](std::string& b) { b += "xx"; }, "2 unexpected bytes"},
+    {"no voxels", [](std::string& b) { b = VoxelCloudLoader::Serialize(VoxelCloudSO{}); }, "the cloud has no voxels"},
+    {"voxel far out", [](std::string& b) { PutF32(b, POSITIONS + 16, 3e38f); }, "voxel 1 lies 3e+38 units out, past the limit of 1000"},
+    {"voxel just past the limit", [](std::string& b) { PutF32(b, POSITIONS + 32 + 8, -1000.5f); }, "voxel 2 lies 1000.5 units out"},
+    {"absurd weight", [](std::string& b) { PutF32(b, POSITIONS + 12, 1e9f); }, "voxel 0 lies 1e+09 units out"},
 };
 
 class VoxelCloudLoaderRejects : public VoxelCloudLoaderTest, public testing::WithParamInterface<BadFile> {};
@@ -128,12 +132,31 @@ TEST_F(VoxelCloudLoaderTest, ContentCloudsLoadByName) {
     EXPECT_NE(LastError().find("voxels/chassis_none.zvox' rejected: cannot be read"), std::string::npos) << LastError();
 }
 
+// Save writes nothing the loader would refuse.
 TEST_F(VoxelCloudLoaderTest, UnsoundCloudIsNotSaved) {
-    VoxelCloudSO cloud = SampleCloud();
-    cloud.subClouds[0].indices.push_back(9);
-    std::string error;
-    EXPECT_FALSE(VoxelCloudLoader::Save(cloud, std::filesystem::temp_directory_path() / "never.zvox", &error));
-    EXPECT_NE(error.find("names voxel 9"), std::string::npos) << error;
+    VoxelCloudSO badIndex = SampleCloud();
+    badIndex.subClouds[0].indices.push_back(9);
+    VoxelCloudSO farOut = SampleCloud();
+    farOut.localPositions[2].y = 2000.0f;
+    VoxelCloudSO tooMany;
+    tooMany.localPositions.resize(static_cast<std::size_t>(VoxelCloudSO::MAX_VOXELS) + 1);
+    const struct {
+        const VoxelCloudSO* cloud;
+        const char* expected;
+    } cases[] = {
+        {&badIndex, "names voxel 9"},
+        {&farOut, "voxel 2 lies 2000 units out"},
+        {&tooMany, "voxel count 1048577 is above the limit of 1048576"},
+        {nullptr, "the cloud has no voxels"},
+    };
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "zemba_never_saved.zvox";
+    std::filesystem::remove(file);  // left by a run that did save one
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(VoxelCloudLoader::Save(c.cloud ? *c.cloud : VoxelCloudSO{}, file, &error)) << c.expected;
+        EXPECT_NE(error.find(c.expected), std::string::npos) << error;
+        EXPECT_FALSE(std::filesystem::exists(file)) << c.expected;
+    }
 }
 
 }  // namespace

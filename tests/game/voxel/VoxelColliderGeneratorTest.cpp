@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "engine/core/World.h"
@@ -151,6 +152,91 @@ TEST_P(VoxelColliderGeneratorTest, LateHitDuringTheRefitIsFittedOneRefitLater) {
     body.structure->MarkAsChanged();                                  // refits in flight
     body.manipulator->CarveVoxels(glm::vec3(0.0f, 0.6f, 1.5f), 0.3f);  // writes under them, after them
     world.RunFrames(3, 0.02);
+    ExpectBoxesFollow(body);
+}
+
+// A hit or a repair refits only the cells that hold a voxel it changed: every other cell keeps its fit
+// without being recomputed, and the touched ones shrink to what is left, then grow back.
+TEST_P(VoxelColliderGeneratorTest, HitAndRepairRefitOnlyTheCellsTheyTouch) {
+    auto hauler = VoxelCloudLoader::Load(std::string(ZEMBA_CONTENT_DIR) + "/voxels/chassis_hauler.zvox");
+    ASSERT_NE(hauler, nullptr);
+    BodySettings settings = CollidersAndManipulator();
+    settings.horizontalDivisions = 5;
+    settings.verticalDivisions = 9;
+    settings.boundsCoverage = {2.4f, 4.0f};
+    Body body = MakeBody({hauler}, settings);
+    world.RunFrames(2, 0.02);
+    const auto& cells = body.colliders->calculators();
+    const VoxelStructure& s = *body.structure;
+    const std::vector<BoundsData> fullFits = [&] {
+        std::vector<BoundsData> fits;
+        for (const auto& cell : cells) fits.push_back(cell->calculatedBounds);
+        return fits;
+    }();
+    auto area = [](const BoundsData& b) { return (b.maxX - b.minX) * (b.maxY - b.minY); };
+
+    struct Change {
+        const char* what;
+        void (*apply)(const Body&);
+    };
+    const Change changes[] = {
+        {"hit", [](const Body& b) { b.manipulator->CarveVoxels(glm::vec3(0.8f, 0.6f, 1.4f), 0.1f); }},
+        {"repair", [](const Body& b) { b.manipulator->RepairVoxels(1.0f); }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        const std::vector<bool> flagsBefore(s.n_States.begin(), s.n_States.end());
+        std::vector<int> refitsBefore;
+        std::vector<BoundsData> fitsBefore;
+        for (const auto& cell : cells) {
+            refitsBefore.push_back(cell->recalculationCount());
+            fitsBefore.push_back(cell->calculatedBounds);
+        }
+        change.apply(body);
+        world.RunFrames(2, 0.02);
+
+        int touched = 0, untouched = 0, resized = 0;
+        for (std::size_t n = 0; n < cells.size(); ++n) {
+            const auto& cell = *cells[n];
+            bool changed = false;
+            for (int i = 0; i < cell.boundIndices().Length(); ++i) {
+                const std::int32_t v = cell.boundIndices()[i];
+                changed = changed || s.n_States[v] != flagsBefore[static_cast<std::size_t>(v)];
+            }
+            if (!changed) {
+                ++untouched;
+                EXPECT_EQ(cell.recalculationCount(), refitsBefore[n]) << "cell " << n << " was recomputed";
+                EXPECT_EQ(cell.calculatedBounds, fitsBefore[n]) << "cell " << n;
+                continue;
+            }
+            ++touched;
+            EXPECT_EQ(cell.recalculationCount(), refitsBefore[n] + 1) << "cell " << n;
+            if (!cell.isValid) continue;
+            if (area(cell.calculatedBounds) != area(fitsBefore[n])) ++resized;
+            if (std::string(change.what) == "hit") EXPECT_LE(area(cell.calculatedBounds), area(fitsBefore[n])) << "cell " << n;
+            else EXPECT_EQ(cell.calculatedBounds, fullFits[n]) << "cell " << n;
+        }
+        EXPECT_GT(touched, 0);
+        EXPECT_GT(untouched, 2 * touched);  // a corner hit reaches a few of the 60 cells
+        EXPECT_GT(resized, 0);
+        ExpectBoxesFollow(body);
+    }
+}
+
+// The repairer blocks carving around its animation: the restored voxels are announced without a data
+// change, and the change that unblocking raises names none, so every cell catches up then.
+TEST_P(VoxelColliderGeneratorTest, RepairWhileBlockedIsFittedWhenUnblocked) {
+    auto hauler = VoxelCloudLoader::Load(std::string(ZEMBA_CONTENT_DIR) + "/voxels/chassis_hauler.zvox");
+    ASSERT_NE(hauler, nullptr);
+    Body body = MakeBody({hauler}, CollidersAndManipulator());
+    world.RunFrames(2, 0.02);
+    body.manipulator->CarveVoxels(glm::vec3(0.0f, 0.6f, 1.5f), 0.3f);
+    world.RunFrames(2, 0.02);
+    body.manipulator->SetBlockCarving(true);
+    body.manipulator->RepairVoxels(0.2f);
+    world.RunFrames(2, 0.02);
+    body.manipulator->SetBlockCarving(false);
+    world.RunFrames(2, 0.02);
     ExpectBoxesFollow(body);
 }
 

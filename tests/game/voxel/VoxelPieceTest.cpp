@@ -181,7 +181,8 @@ protected:
 TEST_F(RepairFlight, AppearsUnderTheCarAtItsStartWithNoScaleAndNoPulse) {
     EXPECT_EQ(piece->transform().parent(), &car->transform());
     EXPECT_EQ(piece->transform().localPosition(), piece->randomAppearPos);
-    EXPECT_EQ(piece->transform().localRotation(), piece->randomAppearRot);
+    // The transform keeps its rotation normalised, which may move the last bits.
+    EXPECT_GT(std::fabs(glm::dot(piece->transform().localRotation(), piece->randomAppearRot)), 1.0f - 1e-6f);
     EXPECT_EQ(piece->transform().localScale(), glm::vec3(0.0f));
     EXPECT_EQ(piece->GetComponent<MeshRenderer>()->sharedMaterial, "VoxelTrim");
     EXPECT_FLOAT_EQ(Pulse("_PulseTimestamp"), appeared + 100.0f);

@@ -46,17 +46,6 @@ std::vector<int> NearestFirst(const std::vector<glm::vec4>& positions, glm::vec3
     return order;
 }
 
-// A hit lists its voxels nearer half first: the same set as the ranking, halves not mixed.
-void ExpectNearerHalfFirst(std::vector<int> carved, std::vector<int> ranked) {
-    ASSERT_EQ(carved.size(), ranked.size());
-    const auto half = static_cast<std::ptrdiff_t>(ranked.size() / 2);
-    std::sort(carved.begin(), carved.begin() + half);
-    std::sort(carved.begin() + half, carved.end());
-    std::sort(ranked.begin(), ranked.begin() + half);
-    std::sort(ranked.begin() + half, ranked.end());
-    EXPECT_EQ(carved, ranked);
-}
-
 struct Recorder {
     struct Carved {
         std::vector<int> fresh;
@@ -112,7 +101,7 @@ TEST_P(VoxelStateManipulatorTest, HitRemovesTheNearestAliveVoxelsNearestFirst) {
 
     ASSERT_EQ(recorder.carved.size(), 1u);
     EXPECT_EQ(recorder.carved[0].indexStart, 0);
-    ExpectNearerHalfFirst(recorder.carved[0].fresh, NearestFirst(cloudPositions, local, 80));
+    EXPECT_EQ(recorder.carved[0].fresh, NearestFirst(cloudPositions, local, 80));
     EXPECT_EQ(test::AliveCount(*body.structure), 920);
     EXPECT_NEAR(glm::distance(recorder.carved[0].average, hit), 0.0f, 1e-4f);
     EXPECT_EQ(recorder.dataChanged, 1);
@@ -124,7 +113,7 @@ TEST_P(VoxelStateManipulatorTest, HitRemovesTheNearestAliveVoxelsNearestFirst) {
     ASSERT_EQ(recorder.carved.size(), 2u);
     EXPECT_EQ(recorder.carved[1].indexStart, 80);
     const std::vector<int> next = NearestFirst(cloudPositions, local, 120);
-    ExpectNearerHalfFirst(recorder.carved[1].fresh, std::vector<int>(next.begin() + 80, next.end()));
+    EXPECT_EQ(recorder.carved[1].fresh, std::vector<int>(next.begin() + 80, next.end()));
 }
 
 TEST_P(VoxelStateManipulatorTest, CarveWeightPushesVoxelsBack) {
@@ -132,7 +121,7 @@ TEST_P(VoxelStateManipulatorTest, CarveWeightPushesVoxelsBack) {
     body.manipulator->CarveVoxels(glm::vec3(0.3f, 0.3f, 0.3f), 0.1f);
     world.Frame(0.02);
     ASSERT_EQ(recorder.carved.size(), 1u);
-    ExpectNearerHalfFirst(recorder.carved[0].fresh, NearestFirst(cloudPositions, glm::vec3(0.3f), 21));
+    EXPECT_EQ(recorder.carved[0].fresh, NearestFirst(cloudPositions, glm::vec3(0.3f), 21));
 }
 
 TEST_P(VoxelStateManipulatorTest, CountThatTruncatesToZeroStillRemovesTheNearestVoxel) {
@@ -175,10 +164,7 @@ TEST_P(VoxelStateManipulatorTest, TwoHitsBeforeOneStepMakeOneEventInRequestOrder
     expected.insert(expected.end(), secondPart.begin(), secondPart.end());
     // In request order; the two regions are far apart, so neither hit takes the other's voxels.
     ASSERT_EQ(recorder.carved[0].fresh.size(), 30u);
-    ExpectNearerHalfFirst(std::vector<int>(recorder.carved[0].fresh.begin(), recorder.carved[0].fresh.begin() + 10),
-                          std::vector<int>(expected.begin(), expected.begin() + 10));
-    ExpectNearerHalfFirst(std::vector<int>(recorder.carved[0].fresh.begin() + 10, recorder.carved[0].fresh.end()),
-                          std::vector<int>(expected.begin() + 10, expected.end()));
+    EXPECT_EQ(recorder.carved[0].fresh, expected);
     EXPECT_NEAR(glm::distance(recorder.carved[0].average, (first + second) * 0.5f), 0.0f, 1e-4f);
     EXPECT_EQ(body.manipulator->PendingCarveCount(), 0);
 }
@@ -200,6 +186,27 @@ TEST_P(VoxelStateManipulatorTest, RepairRestoresLastCarvedFirst) {
     EXPECT_EQ(body.manipulator->CarvedCount(), 0);
     EXPECT_EQ(body.manipulator->lastEjectedCursor(), 0);
     EXPECT_EQ(recorder.dataChanged, 2);
+}
+
+// Repair pieces fly back in the reverse of the carve: the farthest voxel of the latest hit first.
+TEST_P(VoxelStateManipulatorTest, PartialRepairGivesBackTheLatestCarvedInReverseCarveOrder) {
+    Body body = Make(Grid(10), 0.0f);
+    const glm::vec3 first(0.0f), second(1.25f, 1.1f, 1.25f);
+    body.manipulator->CarveVoxels(first, 0.05f);  // 50
+    world.Frame(0.02);
+    body.manipulator->CarveVoxels(second, 0.03f);  // 30, far from the first
+    world.Frame(0.02);
+    std::vector<int> carveOrder = NearestFirst(cloudPositions, first, 50);
+    const std::vector<int> secondHit = NearestFirst(cloudPositions, second, 30);
+    carveOrder.insert(carveOrder.end(), secondHit.begin(), secondHit.end());
+
+    body.manipulator->RepairVoxels(0.04f);  // 40: the second hit and the last 10 of the first
+    world.Frame(0.02);
+    ASSERT_EQ(recorder.restored.size(), 1u);
+    const std::vector<int> expected(carveOrder.rbegin(), carveOrder.rbegin() + 40);
+    EXPECT_EQ(recorder.restored[0], expected);
+    for (int i = 0; i < 40; ++i) EXPECT_FALSE(body.structure->n_States[carveOrder[static_cast<std::size_t>(i)]]) << i;
+    EXPECT_EQ(test::AliveCount(*body.structure), 960);
 }
 
 TEST_P(VoxelStateManipulatorTest, RepairBelowOneVoxelIsConsumedAndDropped) {
@@ -247,16 +254,8 @@ TEST_P(VoxelStateManipulatorTest, NetGainAnnouncesOnlyTheSurplusCarve) {
     body.manipulator->RepairVoxels(0.01f);                  // 10 of them come straight back
     world.Frame(0.02);
     ASSERT_EQ(recorder.carved.size(), 1u);
-    // The repair undid the last 10 of the hit's 30: its nearer 15 all stay carved, with 5 of the rest.
-    const std::vector<int> ranked = NearestFirst(cloudPositions, glm::vec3(0.5f), 30);
-    std::vector<int> fresh = recorder.carved[0].fresh;
-    ASSERT_EQ(fresh.size(), 20u);
-    std::vector<int> nearer(fresh.begin(), fresh.begin() + 15), expectedNearer(ranked.begin(), ranked.begin() + 15);
-    std::sort(nearer.begin(), nearer.end());
-    std::sort(expectedNearer.begin(), expectedNearer.end());
-    EXPECT_EQ(nearer, expectedNearer);
-    for (auto it = fresh.begin() + 15; it != fresh.end(); ++it)
-        EXPECT_NE(std::find(ranked.begin() + 15, ranked.end(), *it), ranked.end()) << *it;
+    // The repair undid the farthest 10 of the hit's 30: the nearest 20 stay carved.
+    EXPECT_EQ(recorder.carved[0].fresh, NearestFirst(cloudPositions, glm::vec3(0.5f), 20));
     EXPECT_TRUE(recorder.restored.empty());
 }
 

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/jobs/Jobs.h"
 #include "tests/engine/jobs/AssertCounter.h"
@@ -69,12 +71,44 @@ TEST_F(VoxelStructureTest, MarkAsChangedReachesEveryListenerAndNeedsNone) {
     EXPECT_EQ(calls, 2);
 }
 
-TEST_F(VoxelStructureTest, MissingCloudIsLeftOutAfterAnAssert) {
-    test::AssertCounter asserts;
+// Listeners see the voxels a change names only while that change is announced.
+TEST_F(VoxelStructureTest, ChangeNamesItsVoxelsOnlyWhileItIsAnnounced) {
     VoxelStructure* s = NewStructure();
-    s->Initialize(std::vector<std::shared_ptr<const VoxelCloudSO>>{MakeCloud(test::Row(2)), nullptr});
-    EXPECT_EQ(asserts.Count(), 1);
+    s->Initialize(std::vector{MakeCloud(test::Row(4))});
+    const std::vector<std::int32_t> named{1, 3};
+    std::vector<std::vector<std::int32_t>> seen;  // {-1} for a change that names none
+    bool nest = true;
+    s->VoxelStructureDataChangedEvent.Add([&](VoxelStructure* raised) {
+        const auto changed = raised->ChangedVoxels();
+        seen.push_back(changed ? std::vector<std::int32_t>(changed->begin(), changed->end()) : std::vector<std::int32_t>{-1});
+        if (std::exchange(nest, false)) {
+            raised->MarkAsChanged();  // a listener's own change, inside the named one
+            const auto resumed = raised->ChangedVoxels();
+            seen.push_back(resumed ? std::vector<std::int32_t>(resumed->begin(), resumed->end()) : std::vector<std::int32_t>{-1});
+        }
+    });
+    s->MarkAsChanged(named);
+    EXPECT_FALSE(s->ChangedVoxels().has_value());
+    s->MarkAsChanged();
+    EXPECT_EQ(seen, (std::vector<std::vector<std::int32_t>>{{1, 3}, {-1}, {1, 3}, {-1}}));
+}
+
+// A part whose file is missing or refused: the game's default assert handler would abort, so this is
+// a warning and the car goes on without the part.
+TEST_F(VoxelStructureTest, MissingCloudIsLeftOutWithAWarning) {
+    test::AssertCounter asserts;
+    Debug::SetEchoToStderr(false);
+    Debug::Clear();
+    VoxelStructure* s = NewStructure();
+    s->Initialize(std::vector<std::shared_ptr<const VoxelCloudSO>>{nullptr, MakeCloud(test::Row(2), {{"A", {0, 1}}})});
+    Debug::SetEchoToStderr(true);
+    EXPECT_EQ(asserts.Count(), 0) << asserts.LastMessage();
+    ASSERT_EQ(Debug::Count(LogType::Warning), 1u);
+    EXPECT_NE(Debug::Entries().back().text.find("'Body': cloud 1 of 2 is missing; that part is left out"), std::string::npos)
+        << Debug::Entries().back().text;
     EXPECT_EQ(s->VoxelCount(), 2);
+    ASSERT_EQ(s->subStructures.size(), 1u);
+    EXPECT_EQ(Indices(s->subStructures[0]), (std::vector<int>{0, 1}));
 }
 
 TEST_F(VoxelStructureTest, DestroyingTheBodyReleasesEveryArrayOnce) {
