@@ -2,11 +2,11 @@
 // repair with its fly-in and release, not a respawn of the whole car. Counted by
 // support/CountingAllocator, so this lives in a binary of its own.
 //
-// Physics is in: the debris cubes fly on their bodies and the car's collision boxes come and go, both
-// keeping their physics records while switched off. Left out, as in VoxelAllocationTest: the convex
-// hulls, which are rebuilt from new vertices. Bullet's own blocks are not counted here: its contact
-// solver grows its buffers whenever more cubes are at rest at once than ever before (switching
-// bodies off and on takes none of Bullet's memory: tests/engine/physics/PhysicsAllocationTest.cpp).
+// Physics is in: the debris cubes fly on their bodies, the car's collision boxes come and go (both
+// keeping their physics records while switched off) and its convex hulls are recomputed in place.
+// Bullet's own blocks are not counted here: its contact solver grows its buffers whenever more cubes
+// are at rest at once than ever before (switching bodies off and on takes none of Bullet's memory:
+// tests/engine/physics/PhysicsAllocationTest.cpp).
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -40,7 +40,7 @@ protected:
         settings.meshHolderHeightOffset = 0.2f;
         car = test::MakeCouplingCar(pools, {chassis, bumper}, settings);
         world.RunFrames(2, DT);
-        for (const auto& group : car.body.builder->builders()) group->targetCollider()->SetEnabled(false);
+        for (const auto& group : car.body.builder->builders()) ASSERT_TRUE(group->targetCollider()->isActiveAndEnabled());
     }
     void Seconds(float seconds) { world.RunFrames(static_cast<int>(seconds / DT + 0.5f), DT); }
 
