@@ -15,10 +15,10 @@
 //
 // Paused (SetPaused, by any source): a frame runs no game phase at all. The clock, the fixed-step
 // accumulator and the frame count stand still, so a run paused for any number of frames goes on
-// step for step as if it never had; only the systems' Render and EndOfFrame run (the window is still
-// drawn), and their Input while the player's own pause is the only one (a pause overlay takes taps;
-// what the platform queued while the application was away waits for its return). Scene loads and
-// destructions asked for meanwhile happen in the first frame after it.
+// step for step as if it never had. Only the systems' Render and EndOfFrame run (the window is still
+// drawn), and, while the player's own pause is the only one, the Input of the systems that take it
+// then (a pause overlay's taps); what came in while the application was away waits for its return.
+// Scene loads and destructions asked for meanwhile happen in the first frame after the pause.
 #pragma once
 
 #include <cstdint>
@@ -58,7 +58,7 @@ public:
 // Why the world is paused. Several may hold at once; the world runs again once none does.
 enum class PauseSource : std::uint8_t {
     WindowFocus,      // the window lost the focus
-    WindowMinimized,  // minimised or hidden
+    WindowMinimized,  // the window was minimised
     Background,       // a phone sent the app to the background
     Scripted,         // tests and scripted runs: as the window losing the focus
     Player,           // the player's pause overlay: the game stops, the application stays
