@@ -10,7 +10,7 @@ if(GIT_EXECUTABLE)
     RESULT_VARIABLE rc OUTPUT_VARIABLE described ERROR_QUIET OUTPUT_STRIP_TRAILING_WHITESPACE)
   if(rc EQUAL 0 AND NOT described STREQUAL "")
     set(version "${described}")
-    execute_process(COMMAND "${GIT_EXECUTABLE}" -C "${ROOT}" status --porcelain
+    execute_process(COMMAND "${GIT_EXECUTABLE}" --no-optional-locks -C "${ROOT}" status --porcelain
       OUTPUT_VARIABLE status ERROR_QUIET OUTPUT_STRIP_TRAILING_WHITESPACE)
     if(NOT status STREQUAL "")
       execute_process(COMMAND "${GIT_EXECUTABLE}" -C "${ROOT}" diff HEAD --binary
