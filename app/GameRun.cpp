@@ -285,7 +285,7 @@ int RunGame(const Options& given, const RunHooks& hooks) {
     ShutDownGame();
 
     int exitCode = 0;
-    if (recording.IsOpen() && !recording.Close(stateHash.value(), error)) {
+    if (!recording.Close(stateHash.value(), error)) {
         std::fprintf(stderr, "zemba: could not write the recording to '%s': %s\n", options.recordPath.c_str(), error.c_str());
         exitCode = 1;
     }

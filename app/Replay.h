@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/input/InputSystem.h"
@@ -50,11 +51,10 @@ public:
 
     // Creates (or replaces) the file and writes the header; false with an OS reason in `error`.
     bool Open(const std::string& path, const ReplayHeader& header, std::string& error);
-    bool IsOpen() const { return file != nullptr; }
+    // Both do nothing on a writer that was never opened (a run without --record).
     void WriteFrame(double dt, std::span<const InputSystem::FingerEvent> events);
     // Writes the end line and closes; false when any byte of the recording failed to reach the file.
     bool Close(std::uint64_t stateHash, std::string& error);
-    int frames() const { return frameCount; }
 
 private:
     void Put(std::string_view text);

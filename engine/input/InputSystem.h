@@ -50,7 +50,6 @@ public:
 
     std::span<const FingerEvent> AppliedEvents() const { return applied; }
     void SetPlayback(bool on) { playback = on; }
-    bool isPlayback() const { return playback; }
     // Queues events for the next input phase as they are, bypassing the live calls' collapsing; more
     // than the queue holds are dropped with a warning.
     void Play(std::span<const FingerEvent> events);
