@@ -3,6 +3,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <string>
+
+#include "engine/jobs/Jobs.h"
 
 namespace zemba {
 namespace {
@@ -24,7 +27,8 @@ bool ParseSeconds(const std::string& text, double& out) {
 
 std::string Usage() {
     return "usage: zemba [--headless] [--frames N] [--fixed-dt S] [--seed S] [--data-dir DIR]\n"
-           "             [--scene INDEX|NAME] [--report FILE] [--screenshot FILE] [--help]";
+           "             [--scene INDEX|NAME] [--report FILE] [--screenshot FILE] [--workers N]\n"
+           "             [--hash-every N] [--record FILE] [--replay FILE] [--help]";
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
@@ -80,11 +84,30 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             if (!name(o.reportPath, "--report needs a file name, not ''")) return r;
         } else if (flag == "--screenshot") {
             if (!name(o.screenshotPath, "--screenshot needs a file name, not ''")) return r;
+        } else if (flag == "--workers") {
+            if (!value(v)) return r;
+            if (!ParseInteger(v, o.workers) || o.workers < 1 || o.workers > Jobs::MAX_WORKERS) {
+                r.error = "--workers needs a whole number of worker threads from 1 to " + std::to_string(Jobs::MAX_WORKERS) +
+                          ", not '" + v + "'";
+                return r;
+            }
+        } else if (flag == "--hash-every") {
+            if (!value(v)) return r;
+            if (!ParseInteger(v, o.hashEvery) || o.hashEvery < 1) {
+                r.error = "--hash-every needs a whole number of fixed steps, 1 or more, not '" + v + "'";
+                return r;
+            }
+        } else if (flag == "--record") {
+            if (!name(o.recordPath, "--record needs a file name, not ''")) return r;
+        } else if (flag == "--replay") {
+            if (!name(o.replayPath, "--replay needs a file name, not ''")) return r;
         } else {
             r.error = "unknown flag '" + flag + "'";
             return r;
         }
     }
+    // Recording over the file being played would lose it.
+    if (!o.recordPath.empty() && o.recordPath == o.replayPath) r.error = "--record and --replay name one file, '" + o.recordPath + "'";
     return r;
 }
 

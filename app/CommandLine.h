@@ -12,11 +12,15 @@ struct Options {
     bool headless = false;
     int frames = -1;             // -1 = run until the window closes (or forever headless)
     double fixedDt = 0.0;        // 0 = real time
-    std::optional<unsigned> seed;
+    std::optional<unsigned> seed;  // empty = seeded from the clock (or a replay's)
     std::string dataDir;         // empty = not given: the user's data folder
     std::string scene;           // build index or scene name; empty = not given: the entry scene
     std::string reportPath;      // empty = no report
     std::string screenshotPath;  // empty = no screenshot
+    int workers = 0;             // job worker threads; 0 = not given: hardware threads - 1
+    int hashEvery = 0;           // list the state hash every N fixed steps in the report; 0 = not at all
+    std::string recordPath;      // empty = no recording
+    std::string replayPath;      // empty = live input
     bool help = false;
 };
 

@@ -26,14 +26,14 @@
 
 namespace zemba {
 
-int SetUpGame(const GameSetup& setup, const std::string& scene, std::string& error) {
+int SetUpGame(GameSetup& setup, const std::string& scene, std::string& error) {
     PersistentFolder::SetDataDir(setup.dataDir);
     PreferenceStore::UseFolder({});
     PlayerSettings::Load();
-    std::uint64_t seed = setup.seed ? *setup.seed
-                                    : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-    Random::InitState(seed);
-    World::Current().tweens().SetShakeSeed(seed);
+    setup.seedUsed = setup.seed ? *setup.seed
+                                : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    Random::InitState(setup.seedUsed);
+    World::Current().tweens().SetShakeSeed(setup.seedUsed);
 
     PlatformServices::Install(World::Current(), PersistentFolder::Path());
     Analytics::ConnectLevelProgress();

@@ -157,6 +157,7 @@ int World::CreationScene() const { return buildingScene ? buildingScene : active
 void World::ComponentAttached(Component* c) {
     c->worldIndex = components.size();
     components.push_back(c);
+    ++attachedCount;
     pendingStart.emplace_back(c);
     if (batchDepth > 0) {
         c->awakeQueued = true;

@@ -126,6 +126,9 @@ public:
         for (const auto& o : objects) f(o.get());
     }
     std::size_t ObjectCount() const;  // live scene objects
+    // Components attached since the world was made; a reader that keeps a list of some type of
+    // component rescans only when this moves on.
+    std::uint64_t ComponentsAttached() const { return attachedCount; }
     std::size_t PendingDestroyCount() const { return destroyQueue.size() + delayedDestroys.size(); }
 
     // ---- used by the engine's own types ----
@@ -226,6 +229,7 @@ private:
     std::vector<std::unique_ptr<GameObject>> objects;
     std::vector<Component*> components;  // creation order; null = destroyed, compacted each frame
     std::size_t nullComponents = 0;
+    std::uint64_t attachedCount = 0;
     std::vector<Ref<Component>> pendingStart;
     std::vector<Component*> batchAwake;
     std::vector<std::function<void()>> afterCreationSteps;

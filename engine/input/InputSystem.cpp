@@ -8,13 +8,12 @@
 namespace zemba {
 namespace {
 InputSystem* g_current = nullptr;
-constexpr std::size_t QUEUE_CAPACITY = 256;
 }  // namespace
 
 InputSystem::InputSystem() : previous(g_current) {
     g_current = this;
     queue.reserve(QUEUE_CAPACITY);
-    draining.reserve(QUEUE_CAPACITY);
+    applied.reserve(QUEUE_CAPACITY);
 }
 
 InputSystem::~InputSystem() {
@@ -23,14 +22,22 @@ InputSystem::~InputSystem() {
 
 InputSystem* InputSystem::current() { return g_current; }
 
-void InputSystem::FingerDown(int fingerId, glm::vec2 p) {
+bool InputSystem::Queue(const FingerEvent& event) {
     if (queue.size() >= QUEUE_CAPACITY) {
-        Debug::LogWarning("Input: more than 256 finger events in one frame; the rest are dropped");
-        return;
+        if (!droppedThisFrame)
+            Debug::LogWarning("Input: more than 256 finger events in one frame; the rest are dropped");
+        droppedThisFrame = true;
+        return false;
     }
-    queue.push_back({Kind::Down, fingerId, p});
+    queue.push_back(event);
+    return true;
+}
+
+void InputSystem::FingerDown(int fingerId, glm::vec2 p) {
+    if (!playback) Queue({Kind::Down, fingerId, p});
 }
 void InputSystem::FingerMove(int fingerId, glm::vec2 p) {
+    if (playback) return;
     // Moves of one finger within a frame collapse into the last one.
     for (auto it = queue.rbegin(); it != queue.rend(); ++it) {
         if (it->fingerId != fingerId) continue;
@@ -40,13 +47,18 @@ void InputSystem::FingerMove(int fingerId, glm::vec2 p) {
         }
         break;
     }
-    if (queue.size() < QUEUE_CAPACITY) queue.push_back({Kind::Move, fingerId, p});
+    Queue({Kind::Move, fingerId, p});
 }
 void InputSystem::FingerUp(int fingerId, glm::vec2 p) {
-    if (queue.size() < QUEUE_CAPACITY) queue.push_back({Kind::Up, fingerId, p});
+    if (!playback) Queue({Kind::Up, fingerId, p});
 }
 void InputSystem::FingerCancel(int fingerId) {
-    if (queue.size() < QUEUE_CAPACITY) queue.push_back({Kind::Cancel, fingerId, {0.0f, 0.0f}});
+    if (!playback) Queue({Kind::Cancel, fingerId, {0.0f, 0.0f}});
+}
+
+void InputSystem::Play(std::span<const FingerEvent> events) {
+    for (const FingerEvent& e : events)
+        if (!Queue(e)) return;
 }
 
 const Touch* InputSystem::Find(int fingerId) const {
@@ -75,10 +87,11 @@ void InputSystem::Input() {
     fingerCount = out;
 
     // 2. Apply this frame's events; 3. route downs and ups to the UI.
-    draining.clear();
-    draining.swap(queue);
+    applied.clear();
+    applied.swap(queue);
+    droppedThisFrame = false;
     UiEventSystem* ui = UiEventSystem::current();
-    for (const Raw& e : draining) {
+    for (const FingerEvent& e : applied) {
         Touch* t = FindMutable(e.fingerId);
         switch (e.kind) {
             case Kind::Down:
@@ -109,7 +122,6 @@ void InputSystem::Input() {
                 break;
         }
     }
-    draining.clear();
 }
 
 // ---- Input statics ----

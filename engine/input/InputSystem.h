@@ -7,9 +7,16 @@
 //   3. each down and up is handed to the current UI event system, so TouchSurface and buttons hear
 //      them after the list already shows the finger.
 // One InputSystem is current at a time (the latest one made); Input's static queries read it.
+//
+// Replays. AppliedEvents() lists the events the last input phase applied, after the collapsing of
+// moves and the queue's limit: exactly what the frame saw, from the platform and scripted fingers
+// alike, so a recorder copies it. During playback (SetPlayback) the live calls above are ignored and
+// Play() queues recorded events as they were applied.
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <span>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -28,10 +35,24 @@ public:
 
     static InputSystem* current();
 
+    enum class FingerEventKind : std::uint8_t { Down, Move, Up, Cancel };
+    struct FingerEvent {
+        FingerEventKind kind;
+        int fingerId;
+        glm::vec2 position;  // screen pixels; (0, 0) for a cancel
+    };
+    static constexpr std::size_t QUEUE_CAPACITY = 256;  // events per frame; later ones are dropped
+
     void FingerDown(int fingerId, glm::vec2 screenPixels);
     void FingerMove(int fingerId, glm::vec2 screenPixels);
     void FingerUp(int fingerId, glm::vec2 screenPixels);
     void FingerCancel(int fingerId);
+
+    std::span<const FingerEvent> AppliedEvents() const { return applied; }
+    void SetPlayback(bool on) { playback = on; }
+    // Queues events for the next input phase as they are, bypassing the live calls' collapsing; more
+    // than the queue holds are dropped with a warning.
+    void Play(std::span<const FingerEvent> events);
 
     void Input() override;
     bool InputWhilePaused() const override { return true; }  // the pause overlay's taps
@@ -44,19 +65,17 @@ public:
     const Touch* Find(int fingerId) const;
 
 private:
-    enum class Kind { Down, Move, Up, Cancel };
-    struct Raw {
-        Kind kind;
-        int fingerId;
-        glm::vec2 position;
-    };
+    using Kind = FingerEventKind;
+    bool Queue(const FingerEvent& event);
     Touch* FindMutable(int fingerId);
     int PointerSlot(int fingerId) const;
 
     std::array<Touch, zemba::Input::MAX_TOUCHES> fingers{};
     int fingerCount = 0;
-    std::vector<Raw> queue;     // reserved once; events past the capacity are dropped with a warning
-    std::vector<Raw> draining;
+    std::vector<FingerEvent> queue;    // reserved once; events past the capacity are dropped with a warning
+    std::vector<FingerEvent> applied;  // the last input phase's, kept until the next one
+    bool playback = false;
+    bool droppedThisFrame = false;  // the warning is said once a frame
     InputSystem* previous = nullptr;
 };
 

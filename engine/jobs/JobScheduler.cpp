@@ -26,7 +26,7 @@ constexpr int INITIAL_CHUNKS = 64;
 // Before the pool grows, how long the main thread waits for lagging runners to let records go.
 constexpr auto RECLAIM_PATIENCE = std::chrono::milliseconds(2);
 constexpr int CHUNK_SLOTS = 256;  // chunk list capacity, so growing the pool later allocates one block
-constexpr int MAX_WORKERS = 256;
+constexpr int MAX_WORKERS = Jobs::MAX_WORKERS;
 constexpr int START_SPINS = 64;
 
 thread_local bool t_insideJob = false;

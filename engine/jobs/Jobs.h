@@ -113,6 +113,8 @@ public:
                                    dependsOn);
     }
 
+    static constexpr int MAX_WORKERS = 256;
+    // 1..MAX_WORKERS; anything else asserts and is clamped.
     static void SetWorkerCount(int count);
     static int WorkerCount();
     // Waits for every job scheduled so far.

@@ -52,6 +52,16 @@ public:
         std::uint64_t syncs = 0;
     };
     Stats stats() const;
+
+    // The bodies in the simulation, read-only, for checks that compare runs (the state hash): the
+    // world's own list order, which only main-thread joins and leaves change, so one sequence of
+    // events gives one order. The pose is the centre of mass's, world space, as the last step left it.
+    struct BodyPose {
+        glm::vec3 position{0.0f};
+        glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    };
+    int BodyCount() const;
+    BodyPose BodyPoseAt(int index) const;  // index in [0, BodyCount())
     // Heap blocks Bullet itself has taken since the process started (its allocator is counted).
     static std::uint64_t BulletAllocationCount();
 

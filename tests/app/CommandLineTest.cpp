@@ -8,7 +8,8 @@ namespace {
 
 TEST(CommandLine, ReadsEveryFlag) {
     ParseResult r = ParseCommandLine({"--headless", "--frames", "300", "--fixed-dt", "0.02", "--seed", "7",
-                                      "--data-dir", "/tmp/d", "--scene", "1", "--report", "r.json"});
+                                      "--data-dir", "/tmp/d", "--scene", "1", "--report", "r.json", "--workers", "3",
+                                      "--hash-every", "50", "--record", "in.zrp", "--replay", "out.zrp"});
     ASSERT_EQ(r.error, "");
     EXPECT_TRUE(r.options.headless);
     EXPECT_EQ(r.options.frames, 300);
@@ -17,6 +18,10 @@ TEST(CommandLine, ReadsEveryFlag) {
     EXPECT_EQ(r.options.dataDir, "/tmp/d");
     EXPECT_EQ(r.options.scene, "1");
     EXPECT_EQ(r.options.reportPath, "r.json");
+    EXPECT_EQ(r.options.workers, 3);
+    EXPECT_EQ(r.options.hashEvery, 50);
+    EXPECT_EQ(r.options.recordPath, "in.zrp");
+    EXPECT_EQ(r.options.replayPath, "out.zrp");
 }
 
 struct BadCase {
@@ -43,7 +48,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, CommandLineBad,
                                            BadCase{{"--scene", ""}, "unknown scene ''"},
                                            BadCase{{"--report", ""}, "--report"},
                                            BadCase{{"--screenshot", ""}, "--screenshot"},
-                                           BadCase{{"--data-dir", ""}, "--data-dir"}));
+                                           BadCase{{"--data-dir", ""}, "--data-dir"},
+                                           BadCase{{"--workers", "0"}, "--workers needs a whole number of worker threads from 1 to 256, not '0'"},
+                                           BadCase{{"--workers", "257"}, "'257'"},
+                                           BadCase{{"--workers", "two"}, "'two'"},
+                                           BadCase{{"--workers"}, "--workers needs a value"},
+                                           BadCase{{"--hash-every", "0"}, "--hash-every needs a whole number of fixed steps"},
+                                           BadCase{{"--hash-every", "1.5"}, "'1.5'"},
+                                           BadCase{{"--record", ""}, "--record needs a file name"},
+                                           BadCase{{"--replay", ""}, "--replay needs a file name"},
+                                           BadCase{{"--record", "a.zrp", "--replay", "a.zrp"}, "--record and --replay name one file"}));
 
 }  // namespace
 }  // namespace zemba

@@ -3,49 +3,19 @@
 // command line, with the usage). A failure never passes for success.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <ostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "tests/app/RunZemba.h"
 #include "tests/engine/storage/TempFolder.h"
 
 namespace zemba {
 namespace {
 
-struct Outcome {
-    int exitCode = -1;
-    std::vector<std::string> ownLines;  // the lines the binary itself says ("zemba: ..."), not the log
-    std::string stderrText;
-};
-
-std::string Quoted(const std::string& arg) {
-    std::string q = "'";
-    for (char c : arg) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-// With no display, so a screenshot is drawn offscreen as on a build machine.
-Outcome RunZemba(const std::vector<std::string>& args) {
-    std::string command = "DISPLAY= WAYLAND_DISPLAY= " + Quoted(ZEMBA_BINARY);
-    for (const std::string& a : args) command += " " + Quoted(a);
-    command += " 2>&1 >/dev/null";
-    Outcome out;
-    std::FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return out;
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.stderrText.append(buffer, n);
-    const int status = ::pclose(pipe);
-    out.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::istringstream lines(out.stderrText);
-    for (std::string line; std::getline(lines, line);)
-        if (line.rfind("zemba:", 0) == 0) out.ownLines.push_back(line);
-    return out;
-}
+using test::Outcome;
+using test::RunZemba;
 
 struct FailedRunCase {
     const char* name;
@@ -91,6 +61,11 @@ INSTANTIATE_TEST_SUITE_P(
                       "/no/such/shot.png': open: No such file or directory", true},
         FailedRunCase{"ScreenshotHeadless", {"--headless", "--screenshot", "@/shot.png"}, 1,
                       "running headless, nothing is drawn", false},
+        FailedRunCase{"RecordingOnAFullDisk", {"--headless", "--record", "/dev/full"}, 1,
+                      "could not write the recording to '/dev/full': write: No space left on device", false},
+        FailedRunCase{"RecordingInAMissingFolder", {"--headless", "--record", "@/no/such/run.zrp"}, 1,
+                      "/no/such/run.zrp': open: No such file or directory", false},
+        FailedRunCase{"NoWorkers", {"--headless", "--workers", "0"}, 2, "zemba: --workers needs a whole number", false},
         FailedRunCase{"EmptySceneName", {"--headless", "--scene", ""}, 2, "zemba: unknown scene ''", false},
         FailedRunCase{"UnknownSceneName", {"--headless", "--scene", "no-such-scene"}, 2,
                       "zemba: unknown scene 'no-such-scene'", false}),

@@ -1,5 +1,6 @@
 // A warm sandbox frame takes no heap memory, headless as the game runs without a window: the cars
-// driving under the scripted finger, the camera, the joystick, the particles and the trail; and the
+// driving under the scripted finger, the camera, the joystick, the particles and the trail, the state
+// hash folded (and kept) every step, the frame's fingers recorded; and the
 // frame's own bookkeeping when it has work: a component waiting to start, a delayed call by name,
 // trees destroyed at the end of the frame, look-ups among children. Counted by
 // support/CountingAllocator, so this is a binary of its own.
@@ -8,11 +9,14 @@
 #include <array>
 #include <vector>
 
+#include "app/BuildVersion.h"
 #include "app/GameScenes.h"
+#include "app/Replay.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
 #include "engine/storage/PersistentFolder.h"
+#include "game/sim/StateHash.h"
 #include "support/CountingAllocator.h"
 
 namespace zemba {
@@ -50,14 +54,20 @@ protected:
         std::string error;
         const int index = SetUpGame(setup, "sandbox-demo", error);
         EXPECT_GE(index, 0) << error;
+        StateHash::Install().KeepEvery(1, 4 * FRAMES);
+        EXPECT_TRUE(recording.Open((PersistentFolder::DataDir() / "sandbox.zrp").string(), {BuildVersion()}, error)) << error;
         world.LoadFirstScene(index);
     }
     ~SandboxAllocation() override { ShutDownGame(); }
 
+    void Frame() {
+        world.Frame(DT);
+        recording.WriteFrame(DT, input.AppliedEvents());
+    }
     // Each of `frames` frames by itself; -1 when none took a block, else the first that did.
     int FirstAllocatingFrame(int frames, std::uint64_t& blocks) {
         for (int i = 0; i < frames; ++i) {
-            blocks = CountingAllocator::During([&] { world.Frame(DT); });
+            blocks = CountingAllocator::During([&] { Frame(); });
             if (blocks) return i;
         }
         return -1;
@@ -65,10 +75,11 @@ protected:
 
     World world;
     InputSystem input;
+    ReplayWriter recording;
 };
 
 TEST_F(SandboxAllocation, AWarmFrameAllocatesNothing) {
-    world.RunFrames(FRAMES, DT);  // the drag is on; pools, buffers and meshes have filled
+    for (int i = 0; i < FRAMES; ++i) Frame();  // the drag is on; pools, buffers and meshes have filled
     std::uint64_t blocks = 0;
     const int frame = FirstAllocatingFrame(FRAMES, blocks);
     EXPECT_EQ(frame, -1) << "frame " << frame << " took " << blocks << " blocks";

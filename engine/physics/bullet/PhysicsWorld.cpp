@@ -231,6 +231,13 @@ PhysicsWorld::Stats PhysicsWorld::stats() const {
     return s;
 }
 
+int PhysicsWorld::BodyCount() const { return static_cast<int>(impl->bodies.size()); }
+
+PhysicsWorld::BodyPose PhysicsWorld::BodyPoseAt(int index) const {
+    const btTransform& t = impl->bodies[static_cast<std::size_t>(index)]->body->getWorldTransform();
+    return {ToGlm(t.getOrigin()), ToGlm(t.getRotation())};
+}
+
 void PhysicsWorld::FixedStep(float dt) {
     Impl& m = *impl;
     g_stepping = &m;

@@ -83,6 +83,47 @@ TEST_F(InputSystemTest, WithTrackingOffTheListReadsEmpty) {
     EXPECT_EQ(Input::GetTouch(3).fingerId, -1);
 }
 
+// What a recorder copies: the frame's events as applied, moves of one finger collapsed into the last.
+TEST_F(InputSystemTest, AppliedEventsAreTheFramesEventsAsApplied) {
+    using K = InputSystem::FingerEventKind;
+    input.FingerDown(2, {10, 10});
+    input.FingerMove(2, {11, 10});
+    input.FingerMove(2, {12, 10});
+    input.FingerDown(5, {50, 60});
+    input.FingerCancel(5);
+    world.Frame(0.016);
+    const std::span<const InputSystem::FingerEvent> applied = input.AppliedEvents();
+    ASSERT_EQ(applied.size(), 4u);
+    const std::pair<K, glm::vec2> expected[] = {{K::Down, {10, 10}}, {K::Move, {12, 10}}, {K::Down, {50, 60}}, {K::Cancel, {0, 0}}};
+    for (std::size_t i = 0; i < applied.size(); ++i) {
+        EXPECT_EQ(applied[i].kind, expected[i].first) << i;
+        EXPECT_EQ(applied[i].position, expected[i].second) << i;
+    }
+    world.Frame(0.016);
+    EXPECT_TRUE(input.AppliedEvents().empty()) << "a quiet frame applies nothing";
+}
+
+// A replay: the live calls (the platform's, a scene's scripted finger) are ignored, and the events
+// played give the frame exactly what the recorded frame had.
+TEST_F(InputSystemTest, PlaybackIgnoresLiveFingersAndAppliesThePlayedOnes) {
+    using K = InputSystem::FingerEventKind;
+    input.SetPlayback(true);
+    input.FingerDown(Input::MOUSE_FINGER_ID, {400, 300});
+    const InputSystem::FingerEvent recorded[] = {{K::Down, 4, {30, 40}}, {K::Move, 4, {31, 40}}};
+    input.Play(recorded);
+    world.Frame(0.016);
+    ASSERT_EQ(Input::touchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).fingerId, 4);
+    EXPECT_EQ(Input::GetTouch(0).screenPosition, glm::vec2(31, 40));
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Began);
+    EXPECT_EQ(input.AppliedEvents().size(), 2u) << "what a recording of this frame holds";
+
+    input.SetPlayback(false);
+    input.FingerUp(4, {32, 40});
+    world.Frame(0.016);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended) << "live fingers count again once playback ends";
+}
+
 // A handler that records what the list held when the press arrived.
 class PressProbe : public Component, public IPointerDownHandler {
 public:

@@ -14,6 +14,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/random/Random.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/vehicle/CollisionDamageReceiver.h"
@@ -41,6 +42,9 @@ protected:
     const glm::quat localRot = Math::AngleAxis(10.0f, Math::WORLD_RIGHT);
 
     void SetUp() override {
+        // The spin's axis and size are drawn from the shared stream: fix it so the case does not
+        // depend on which tests drew from it before.
+        Random::InitState(11);
         {
             CreationBatch batch;
             car = GameObject::Create("Car");
@@ -77,11 +81,12 @@ TEST_F(Skeleton, IsThrownUpSpinningWhenTheCarIsDestroyed) {
     EXPECT_EQ(ejector->originalParent(), frame);
 
     world.Frame(Time::FIXED_DELTA_TIME);
-    // 500 up for one step, against gravity; spun by at most 1500 for one step.
+    // 500 up for one step, against gravity; spun by at most 1500 for one step (the solver's gyroscopic
+    // term moves a little spin between the axes of a body whose inertia is not round, hence the 5%).
     EXPECT_NEAR(body->velocity().y, (500.0f + Physics::gravity().y) * Time::FIXED_DELTA_TIME, 0.05f);
     const float spin = glm::length(body->angularVelocity());
     EXPECT_GT(spin, 0.0f);
-    EXPECT_LE(spin, 1500.0f * Time::FIXED_DELTA_TIME + 1e-3f);
+    EXPECT_LE(spin, 1500.0f * Time::FIXED_DELTA_TIME * 1.05f);
     world.RunFrames(25, DT);
     EXPECT_GT(t.position().y, before.y + 2.0f);
 }
