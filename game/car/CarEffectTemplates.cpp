@@ -36,7 +36,7 @@ struct PropArt {
     bool breakable = false;
     std::vector<std::string> parts;  // voxel clouds under content/voxels
 };
-ZEMBA_RECORD(PropArt, (name, Check::Name().NotEmpty().Required()), breakable, (parts, Check::Name()))
+ZEMBA_RECORD(PropArt, (name, Check{}.NotEmpty().Required()), breakable, parts)
 
 struct PropsManifest {
     static constexpr const char* FILE = "data/props.json";
