@@ -63,10 +63,11 @@ TEST_F(RepairPickupTest, TouchedBeforeTwoSecondsItStaysTouchedAgainAfterItHeals)
     EXPECT_EQ(car.unit->currentHP, 50.0f);
     EXPECT_EQ(collected, 0);
     w.Step(Frames(0.1f) + 1);
-    pickup->OnTriggerEnter(ChassisOf(car));
-    EXPECT_FLOAT_EQ(car.unit->currentHP, 50.0f + 100.0f * pickup->repairRatio);
+    ASSERT_TRUE(alive);
+    alive->OnTriggerEnter(ChassisOf(car));
+    EXPECT_FLOAT_EQ(car.unit->currentHP, 50.0f + 100.0f * alive->repairRatio);
     EXPECT_EQ(collected, 1);
-    pickup->OnTriggerEnter(ChassisOf(car));
+    alive->OnTriggerEnter(ChassisOf(car));
     EXPECT_EQ(collected, 1) << "taken once";
     w.Step();
     EXPECT_FALSE(alive);
