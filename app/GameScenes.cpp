@@ -17,6 +17,7 @@
 #include "engine/tween/TweenEngine.h"
 #include "game/scenes/GarageScene.h"
 #include "game/rendering/CurvatureRendererFeature.h"
+#include "game/rendering/DepthOfFieldRendererFeature.h"
 #include "engine/render/Material.h"
 #include "engine/render/RenderFeature.h"
 #include "engine/services/PlatformServices.h"
@@ -37,12 +38,16 @@ int SetUpGame(const GameSetup& setup, const std::string& scene, std::string& err
 
     Physics::SetCollisionMatrix(CollisionMatrix::Load(Content::Path("data/physics_layers.json")));
 
-    // The renderer's extensions, as a renderer asset would author them: the cavity pass after the sky.
+    // The renderer's extensions, as a renderer asset would author them: the cavity pass after the sky,
+    // depth of field (where a volume asks for it) after everything in the scene.
     RendererFeatures::Clear();
     CurvatureEffectConfiguration cavity;
     cavity.queue = RenderPassEvent::BeforeRenderingTransparents;
     cavity.cavityMaterial = std::getenv("ZEMBA_NO_CAVITY") ? nullptr : Material::Find("Cavity Effect");
     RendererFeatures::Add(std::make_shared<CurvatureRendererFeature>(cavity));
+    DepthOfFieldConfiguration dof;
+    dof.material = Material::Find("Depth Of Field");
+    RendererFeatures::Add(std::make_shared<DepthOfFieldRendererFeature>(dof));
 
     SceneManager::Register(0, "EntryScene", BuildEntryScene);
     SceneManager::Register(1, "Garage", BuildGarageScene);

@@ -177,6 +177,123 @@ float Ping(float t, float start, float hz, float decay) {
     return Envelope(u, 0.003f, decay) * (std::sin(TWO_PI * hz * u) + 0.3f * std::sin(TWO_PI * 2.0f * hz * u));
 }
 
+// ---------------------------------------------------------------------------------------------------
+// [SECTION] music
+
+// Hz of a note given in semitones from A4.
+float Note(int semitones) { return 440.0f * std::pow(2.0f, static_cast<float>(semitones) / 12.0f); }
+
+// Noise that depends only on the sample index, so a note sounds the same wherever it is rendered.
+float HashNoise(std::uint32_t n) {
+    n = (n ^ 61u) ^ (n >> 16);
+    n *= 9u;
+    n ^= n >> 4;
+    n *= 0x27d4eb2du;
+    n ^= n >> 15;
+    return static_cast<float>(n) / 2147483648.0f - 1.0f;
+}
+
+enum class Voice { Pad, Pluck, Bass, Lead, Kick, Hat };
+
+struct MusicNote {
+    float start;  // seconds into the loop
+    float hz;
+    Voice voice;
+    float gain;
+};
+
+// How long a voice rings, in seconds.
+float NoteLength(Voice v) {
+    switch (v) {
+        case Voice::Pad: return 3.0f;
+        case Voice::Pluck: return 1.2f;
+        case Voice::Bass: return 0.8f;
+        case Voice::Lead: return 0.6f;
+        case Voice::Kick: return 0.4f;
+        case Voice::Hat: return 0.08f;
+    }
+    return 0.0f;
+}
+
+// One note, `u` seconds after it starts (0 <= u < its length); `i` is the sample index into the note.
+float PlayNote(const MusicNote& n, float u, std::uint32_t i) {
+    const float w = TWO_PI * n.hz * u;
+    switch (n.voice) {
+        case Voice::Pad:  // soft and slow: a fifth and an octave over the root, swelling in
+            return n.gain * Envelope(u, 0.35f, 0.9f) * (std::sin(w) + 0.4f * std::sin(1.5f * w) + 0.25f * std::sin(2.0f * w));
+        case Voice::Pluck:  // a bell-ish pluck
+            return n.gain * Envelope(u, 0.004f, 0.22f) * (std::sin(w) + 0.3f * std::sin(2.0f * w) * std::exp(-u * 12.0f));
+        case Voice::Bass:
+            return n.gain * Envelope(u, 0.008f, 0.18f) * (std::sin(w) + 0.35f * std::sin(2.0f * w));
+        case Voice::Lead:  // a hollow square-ish voice (odd partials)
+            return n.gain * Envelope(u, 0.01f, 0.12f) * (std::sin(w) + std::sin(3.0f * w) / 3.0f + std::sin(5.0f * w) / 5.0f);
+        case Voice::Kick: {  // a sine thump falling from 150 Hz
+            const float phase = TWO_PI * (50.0f * u + 100.0f * (1.0f - std::exp(-u * 30.0f)) / 30.0f);
+            return n.gain * Envelope(u, 0.002f, 0.09f) * std::sin(phase);
+        }
+        case Voice::Hat:
+            return n.gain * Envelope(u, 0.001f, 0.015f) * HashNoise(i + static_cast<std::uint32_t>(n.start * 1000.0f));
+    }
+    return 0.0f;
+}
+
+// A loop of `seconds` from its notes. A note ringing past the end carries on at the start, so the
+// clip is exactly periodic and wraps without a seam. Each note is rendered over its own span only.
+std::shared_ptr<AudioClip> Music(std::string_view name, float seconds, const std::vector<MusicNote>& notes, float peak) {
+    std::vector<float> s(static_cast<std::size_t>(seconds * RATE), 0.0f);
+    for (const MusicNote& n : notes) {
+        const auto first = static_cast<std::size_t>(n.start * RATE);
+        const auto count = static_cast<std::uint32_t>(NoteLength(n.voice) * RATE);
+        for (std::uint32_t i = 0; i < count; ++i) s[(first + i) % s.size()] += PlayNote(n, static_cast<float>(i) / RATE, i);
+    }
+    return Finish(name, std::move(s), peak, true);
+}
+
+// Four bars of a chord progression: per bar a root (semitones from A4) and the chord's intervals.
+struct Bar {
+    int root;
+    int third;
+    int fifth;
+};
+
+// The garage: a relaxed I-vi-IV-V in C at 100 beats a minute, a pad under eighth-note plucks walking
+// the chord, and a bass on the first and third beats.
+std::shared_ptr<AudioClip> GarageMusic() {
+    const float beat = 0.6f, bar = 4.0f * beat;
+    const Bar bars[4] = {{3, 4, 7}, {0, 3, 7}, {-4, 4, 7}, {-2, 4, 7}};  // C, Am, F, G
+    std::vector<MusicNote> notes;
+    for (int b = 0; b < 4; ++b) {
+        const float t0 = bar * static_cast<float>(b);
+        const Bar& c = bars[b];
+        for (int k : {0, c.third, c.fifth}) notes.push_back({t0, Note(c.root + k - 12), Voice::Pad, 0.16f});
+        const int walk[8] = {0, c.third, c.fifth, 12, c.fifth, c.third, 12, c.fifth};
+        for (int e = 0; e < 8; ++e) notes.push_back({t0 + beat * 0.5f * static_cast<float>(e), Note(c.root + walk[e]), Voice::Pluck, e % 2 ? 0.22f : 0.3f});
+        for (int q : {0, 2}) notes.push_back({t0 + beat * static_cast<float>(q), Note(c.root - 24), Voice::Bass, 0.5f});
+    }
+    return Music("music_garage", 4.0f * bar, notes, 0.5f);
+}
+
+// The battle: i-VI-III-VII in A minor at 140 beats a minute, a kick on every beat, hats between,
+// driving eighth-note bass and a lead answering itself every bar.
+std::shared_ptr<AudioClip> BattleMusic() {
+    const float beat = 60.0f / 140.0f, bar = 4.0f * beat;
+    const Bar bars[4] = {{0, 3, 7}, {-4, 4, 7}, {3, 4, 7}, {-2, 4, 7}};  // Am, F, C, G
+    std::vector<MusicNote> notes;
+    for (int b = 0; b < 4; ++b) {
+        const float t0 = bar * static_cast<float>(b);
+        const Bar& c = bars[b];
+        for (int q = 0; q < 4; ++q) {
+            notes.push_back({t0 + beat * static_cast<float>(q), 0.0f, Voice::Kick, 0.9f});
+            notes.push_back({t0 + beat * (static_cast<float>(q) + 0.5f), 0.0f, Voice::Hat, 0.12f});
+        }
+        for (int e = 0; e < 8; ++e) notes.push_back({t0 + beat * 0.5f * static_cast<float>(e), Note(c.root - 24 + (e % 4 == 3 ? 12 : 0)), Voice::Bass, 0.45f});
+        const int phrase[6] = {12, c.fifth + 12, c.third + 12, c.fifth + 12, 12 + c.third, 7};
+        const float at[6] = {0.0f, 0.75f, 1.5f, 2.0f, 2.5f, 3.0f};
+        for (int i = 0; i < 6; ++i) notes.push_back({t0 + beat * at[i], Note(c.root + phrase[i]), Voice::Lead, 0.18f});
+    }
+    return Music("music_battle", 4.0f * bar, notes, 0.55f);
+}
+
 std::shared_ptr<AudioClip> Make(std::string_view name) {
     if (name == "engine_low") return Engine(name, 45.0f, 15.0f, 7, 0.15f);
     if (name == "engine_high") return Engine(name, 110.0f, 55.0f, 5, 0.25f);
@@ -222,6 +339,8 @@ std::shared_ptr<AudioClip> Make(std::string_view name) {
             return Ping(t, 0.0f, 523.0f, 0.1f) + Ping(t, 0.08f, 659.0f, 0.1f) + Ping(t, 0.16f, 784.0f, 0.1f) + Ping(t, 0.24f, 1047.0f, 0.25f);
         });
     if (name == "click") return Click();
+    if (name == "music_garage") return GarageMusic();
+    if (name == "music_battle") return BattleMusic();
     return nullptr;
 }
 
@@ -231,7 +350,7 @@ std::vector<std::string_view> AudioClip::KnownNames() {
     return {"engine_low",   "engine_high",     "engine_loop",  "skid",         "car_destroy",  "projectile_hit",
             "pickup",       "boost",           "shot_machinegun", "shot_minigun", "shot_sniper", "shot_bazooka",
             "shot_rocket",  "shot",            "meteor_fall",  "meteor_blast", "click",        "coin",
-            "upgrade",      "explosion"};
+            "upgrade",      "explosion",       "music_garage", "music_battle"};
 }
 
 std::shared_ptr<const AudioClip> AudioClip::Get(std::string_view name) {

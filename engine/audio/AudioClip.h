@@ -9,6 +9,7 @@
 //   turrets    "shot_machinegun", "shot_minigun", "shot_sniper", "shot_bazooka", "shot_rocket", "shot"
 //   meteors    "meteor_fall", "meteor_blast"
 //   menus      "click", "coin", "upgrade"
+//   music      "music_garage" (an easy-going loop for the garage), "music_battle" (a driving one)
 //   "explosion" a generic blast
 // Loops are made so that their last sample runs straight into their first; one-shots start and end in
 // silence. Every clip peaks below full scale.

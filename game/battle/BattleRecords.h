@@ -1,14 +1,18 @@
 // The level catalogue's records and the two hand-off records that carry a battle from the garage to
 // the arena ("arenaConfig") and its result back ("lastLevelResult"). Plain value records, saved with
-// these field names in this order; the save files' shapes depend on it.
+// these field names in this order; the save files' shapes depend on it. The checks in the record lists
+// are for the catalogue's content file (levels.json); save files keep their strict shapes.
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <glm/vec2.hpp>
 
+#include "engine/storage/ContentLoader.h"
 #include "engine/storage/JsonRecord.h"
+#include "game/framework/SaveData.h"
 #include "game/vehicle/CarConfig.h"
 
 namespace zemba {
@@ -23,22 +27,23 @@ struct MeteorConfig {
     glm::vec2 spawnDelayRandomization{4, 8}; // seconds between waves, x..y
     bool operator==(const MeteorConfig&) const = default;
 };
-ZEMBA_RECORD(MeteorConfig, indicatorDuration, fallDuration, playerAimChance, deviation, damageRatio, countRandomization,
-             spawnDelayRandomization)
+ZEMBA_RECORD(MeteorConfig, (indicatorDuration, Check::AtLeast(0)), (fallDuration, Check::AtLeast(0)),
+             (playerAimChance, Check::Fraction()), (deviation, Check::AtLeast(0)), (damageRatio, Check::AtLeast(0)),
+             (countRandomization, Check::AtLeast(0)), (spawnDelayRandomization, Check::AtLeast(0)))
 
 // A payout is a uniform integer in [x, y); x when x equals y.
 struct PayoutConfig {
     glm::ivec2 limits{0, 0};
     bool operator==(const PayoutConfig&) const = default;
 };
-ZEMBA_RECORD(PayoutConfig, limits)
+ZEMBA_RECORD(PayoutConfig, (limits, Check::AtLeast(0)))
 
 struct OpponentConfig {
     int aiBrainIndex = 0;  // index into the AI configuration database
     CarConfig carConfig;
     bool operator==(const OpponentConfig&) const = default;
 };
-ZEMBA_RECORD(OpponentConfig, aiBrainIndex, carConfig)
+ZEMBA_RECORD(OpponentConfig, (aiBrainIndex, Check::AtLeast(0)), carConfig)
 
 struct LevelData {
     int mapBuildIndex = 2;  // the arena scene that plays the level
@@ -49,7 +54,9 @@ struct LevelData {
     std::vector<OpponentConfig> opponents;  // in spawn order
     bool operator==(const LevelData&) const = default;
 };
-ZEMBA_RECORD(LevelData, mapBuildIndex, levelName, meteorConfig, winPayout, losePayout, opponents)
+// Arena scenes start at build index 2 (0 is the entry scene, 1 the garage).
+ZEMBA_RECORD(LevelData, (mapBuildIndex, Check::AtLeast(2)), (levelName, Check{}.NotEmpty()), meteorConfig, winPayout,
+             losePayout, opponents)
 
 struct ArenaConfig {
     int cumulativeLevelIndex = 0;  // the battle counter when the battle was chosen
@@ -65,5 +72,20 @@ struct LevelResult {
     bool operator==(const LevelResult&) const = default;
 };
 ZEMBA_RECORD(LevelResult, isSuccessful, currencyGain)
+
+// The save files' wrappers, one field each: {"config":{...}} and {"data":{...}}.
+struct ArenaConfigData : SaveData {
+    static constexpr std::string_view saveName = "arenaConfig";
+    ArenaConfig config;
+    bool operator==(const ArenaConfigData&) const = default;
+};
+ZEMBA_RECORD(ArenaConfigData, config)
+
+struct ResultData : SaveData {
+    static constexpr std::string_view saveName = "lastLevelResult";
+    LevelResult data;
+    bool operator==(const ResultData&) const = default;
+};
+ZEMBA_RECORD(ResultData, data)
 
 }  // namespace zemba

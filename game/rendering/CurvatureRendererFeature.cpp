@@ -46,8 +46,13 @@ void GenerateFullScreenTriangle() {
 
 }  // namespace
 
-void CommandBufferExtensions::DrawFullScreen(CommandBuffer& cmd, const Material* material) {
-    cmd.DrawMesh(CurvatureRendererFeature::fullScreenTriangle(), glm::mat4(1.0f), material, 0, -1);
+void CommandBufferExtensions::DrawFullScreen(CommandBuffer& cmd, const Material* material, int pass) {
+    cmd.DrawMesh(FullScreenTriangle(), glm::mat4(1.0f), material, 0, pass);
+}
+
+const Mesh* CommandBufferExtensions::FullScreenTriangle() {
+    if (!g_triangle) GenerateFullScreenTriangle();
+    return g_triangle.get();
 }
 
 const Mesh* CurvatureRendererFeature::fullScreenTriangle() { return g_triangle.get(); }
@@ -66,7 +71,7 @@ void CurvaturePass::Execute(ScriptableRenderContext& context, const RenderingDat
 }
 
 void CurvatureRendererFeature::Create() {
-    if (!g_triangle) GenerateFullScreenTriangle();
+    CommandBufferExtensions::FullScreenTriangle();
     curvaturePass = std::make_unique<CurvaturePass>(settings);
 }
 

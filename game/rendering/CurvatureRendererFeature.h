@@ -20,8 +20,11 @@ struct CurvatureEffectConfiguration {
 
 class CommandBufferExtensions {
 public:
-    // One draw of the full-screen triangle with the identity transform and every pass of `material`.
-    static void DrawFullScreen(CommandBuffer& cmd, const Material* material);
+    // One draw of the full-screen triangle with the identity transform and every pass of `material`
+    // (or only pass `pass`).
+    static void DrawFullScreen(CommandBuffer& cmd, const Material* material, int pass = -1);
+    // The shared full-screen triangle, made on first use (every full-screen pass draws this one).
+    static const Mesh* FullScreenTriangle();
 };
 
 class CurvaturePass final : public ScriptableRenderPass {

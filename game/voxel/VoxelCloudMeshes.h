@@ -1,7 +1,6 @@
-// A voxel cloud drawn as it is, for art that never loses a cube (a pickup, a boost pad): its cubes
-// baked once into static meshes, one per material group, in the cloud's own space, with the faces,
-// normals and winding of a car body's mesh. Nothing here carves, collides or rebuilds; a car body is
-// VoxelMeshBuilder's.
+// Voxel clouds drawn as they are, never carved: turret models, props, the meteor rock. One mesh per
+// material group, built once per cloud by the body's own cube builder and shared by everything that
+// shows the cloud. Main thread only.
 #pragma once
 
 #include <memory>
@@ -12,17 +11,14 @@
 namespace zemba {
 
 class Mesh;
-struct VoxelCloudSO;
 
 struct VoxelCloudMesh {
     std::shared_ptr<Mesh> mesh;
-    std::string material;  // the group's
+    std::string material;
 };
 
-// One mesh per non-empty group of the cloud, in group order.
-std::vector<VoxelCloudMesh> BakeVoxelCloud(const VoxelCloudSO& cloud);
-// The content cloud content/voxels/<name>.zvox baked, made on first use and shared for the process;
-// none when the cloud cannot be loaded (the loader has said why).
-const std::vector<VoxelCloudMesh>& VoxelCloudMeshes(std::string_view contentName);
+// The meshes of the content cloud `name` (as VoxelCloudLoader::LoadContent names it); none when the
+// cloud cannot be loaded (the loader says why).
+const std::vector<VoxelCloudMesh>& VoxelCloudMeshes(std::string_view name);
 
 }  // namespace zemba

@@ -121,22 +121,23 @@ bool WritePng(const std::filesystem::path& path, const Image& img) {
 }
 
 struct Atlas {
-    static constexpr int SIZE = 512;
+    static constexpr int WIDTH = 512;
+    static constexpr int HEIGHT = 1024;  // rows are added at the bottom, so earlier sprites keep their place
     static constexpr int CELL = 128;
-    Image img{SIZE, SIZE};
+    Image img{WIDTH, HEIGHT};
     nlohmann::ordered_json sprites = nlohmann::ordered_json::object();
     int next = 0;
 
     // A sprite of w x h pixels in the next free cell; `draw` paints it around its centre.
     void Add(const std::string& name, int w, int h, const std::function<void(Image&, vec2, vec2, vec2)>& draw) {
-        const int col = next % (SIZE / CELL), row = next / (SIZE / CELL);
+        const int col = next % (WIDTH / CELL), row = next / (WIDTH / CELL);
         ++next;
-        const vec2 cellMin(static_cast<float>(col * CELL), static_cast<float>(SIZE - (row + 1) * CELL));
+        const vec2 cellMin(static_cast<float>(col * CELL), static_cast<float>(HEIGHT - (row + 1) * CELL));
         const vec2 centre = cellMin + vec2(CELL * 0.5f);
         const vec2 lo = centre - vec2(static_cast<float>(w), static_cast<float>(h)) * 0.5f;
         draw(img, centre, lo, lo + vec2(static_cast<float>(w), static_cast<float>(h)));
         // atlas.json counts from the top-left corner, as image editors do.
-        sprites[name] = {{"x", static_cast<int>(lo.x)}, {"y", SIZE - static_cast<int>(lo.y) - h}, {"w", w}, {"h", h}};
+        sprites[name] = {{"x", static_cast<int>(lo.x)}, {"y", HEIGHT - static_cast<int>(lo.y) - h}, {"w", w}, {"h", h}};
     }
 };
 
@@ -195,6 +196,52 @@ void DrawAtlas(Atlas& a) {
         Paint(im, c, Ring(18, 8), white, lo, hi);
         Paint(im, c, Union(Box({48, 3}, 1), Box({3, 48}, 1)), white, lo, hi);
     });
+    // ---- the garage menu ----
+    const vec4 slate(0.13f, 0.15f, 0.22f, 1.0f), slateEdge(0.22f, 0.25f, 0.34f, 1.0f);
+    a.Add("icon_car", 100, 100, [&](Image& im, vec2 c, vec2 lo, vec2 hi) {
+        Sdf body = Union(Move(Box({46, 14}, 7), {0, -6}), Polygon({{-26, 6}, {24, 6}, {14, 30}, {-16, 30}}));
+        Sdf windows = Union(Polygon({{-19, 10}, {-3, 10}, {-3, 24}, {-12, 24}}), Polygon({{3, 10}, {18, 10}, {10, 24}, {3, 24}}));
+        Sdf wheels = Union(Move(Circle(12), {-26, -22}), Move(Circle(12), {26, -22}));
+        Paint(im, c, Cut(Union(body, wheels), Union(windows, Union(Move(Circle(5), {-26, -22}), Move(Circle(5), {26, -22})))), white, lo, hi);
+    });
+    a.Add("icon_battle", 100, 100, [&](Image& im, vec2 c, vec2 lo, vec2 hi) {
+        // Two crossed swords.
+        for (float side : {-1.0f, 1.0f}) {
+            Sdf blade = Union(Move(Box({5, 30}, 2), {0, 8}), Polygon({{-5, 38}, {5, 38}, {0, 48}}));
+            Sdf hilt = Union(Move(Box({16, 4}, 2), {0, -24}), Move(Box({4, 12}, 2), {0, -38}));
+            Paint(im, c, Rotate(Union(blade, hilt), side * 40.0f), white, lo, hi);
+        }
+    });
+    a.Add("icon_turret", 100, 100, [&](Image& im, vec2 c, vec2 lo, vec2 hi) {
+        Sdf base = Union(Move(Box({40, 10}, 4), {0, -34}), Move(Cut(Circle(26), Move(Box({30, 30}, 0), {0, -30})), {0, -22}));
+        Sdf barrel = Move(Rotate(Box({34, 7}, 3), 25), {22, 10});
+        Paint(im, c, Union(base, barrel), white, lo, hi);
+    });
+    auto speaker = [&](Image& im, vec2 c, vec2 lo, vec2 hi) {
+        Paint(im, c, Union(Move(Box({10, 14}, 2), {-28, 0}), Polygon({{-22, -14}, {4, -36}, {4, 36}, {-22, 14}})), white, lo, hi);
+    };
+    a.Add("icon_sound_on", 100, 100, [&](Image& im, vec2 c, vec2 lo, vec2 hi) {
+        speaker(im, c, lo, hi);
+        for (float r : {18.0f, 32.0f}) Paint(im, c + vec2(4, 0), Cut(Ring(r, 6), Move(Box({40, 60}, 0), {-40, 0})), white, lo, hi);
+    });
+    a.Add("icon_sound_off", 100, 100, [&](Image& im, vec2 c, vec2 lo, vec2 hi) {
+        speaker(im, c, lo, hi);
+        Paint(im, c + vec2(28, 0), Union(Rotate(Box({16, 4}, 2), 45), Rotate(Box({16, 4}, 2), -45)), white, lo, hi);
+    });
+    // Backgrounds carry their own colour: the menu tints them white and fades their alpha.
+    a.Add("bar_button", 120, 120, [&](Image& im, vec2 c, vec2 lo, vec2 hi) {
+        Paint(im, c, Box({58, 58}, 18), slateEdge, lo, hi);
+        Paint(im, c, Box({54, 54}, 15), slate, lo, hi);
+    });
+    a.Add("tab_on", 120, 120, [&](Image& im, vec2 c, vec2 lo, vec2 hi) {
+        Paint(im, c, Box({59, 59}, 20), vec4(0.96f, 0.93f, 0.86f, 1.0f), lo, hi);
+    });
+    a.Add("tab_off", 120, 120, [&](Image& im, vec2 c, vec2 lo, vec2 hi) { Paint(im, c, Box({59, 59}, 20), slateEdge, lo, hi); });
+    a.Add("badge", 64, 64, [&](Image& im, vec2 c, vec2 lo, vec2 hi) {
+        Paint(im, c, Circle(31), vec4(1, 1, 1, 1), lo, hi);
+        Paint(im, c, Circle(26), vec4(0.9f, 0.16f, 0.12f, 1.0f), lo, hi);
+        Paint(im, c, Union(Move(Box({4, 11}, 3), {0, 6}), Move(Circle(4), {0, -13})), white, lo, hi);
+    });
 }
 
 // A 4 x 4 sheet of 64-pixel floor tiles: 0 is the plain tile, 1..15 carry a small mark each.
@@ -232,7 +279,7 @@ int main(int argc, char** argv) {
     Atlas atlas;
     DrawAtlas(atlas);
     nlohmann::ordered_json j;
-    j["size"] = {Atlas::SIZE, Atlas::SIZE};
+    j["size"] = {Atlas::WIDTH, Atlas::HEIGHT};
     j["sprites"] = atlas.sprites;
     j["sheets"] = {{"default", {"coin", "icon_star", "icon_heart", "icon_wrench", "icon_bolt"}}};
     if (!WritePng(root / "sprites/atlas.png", atlas.img)) {

@@ -20,7 +20,7 @@ struct Expected {
     float minSeconds, maxSeconds;
 };
 
-// Every sound the car, turret, meteor and menu code asks for.
+// Every sound the car, turret, meteor and menu code asks for, and the music.
 const Expected SOUNDS[] = {
     {"engine_low", true, 0.5f, 2.0f},       {"engine_high", true, 0.5f, 2.0f},   {"skid", true, 0.5f, 2.0f},
     {"engine_loop", true, 0.5f, 2.0f},      {"car_destroy", false, 0.8f, 2.5f},  {"projectile_hit", false, 0.1f, 0.6f},
@@ -28,6 +28,7 @@ const Expected SOUNDS[] = {
     {"shot_minigun", false, 0.03f, 0.15f},  {"shot_sniper", false, 0.2f, 0.8f},  {"shot_bazooka", false, 0.3f, 1.0f},
     {"shot_rocket", false, 0.3f, 1.0f},     {"meteor_fall", false, 0.8f, 3.0f},  {"meteor_blast", false, 0.8f, 3.0f},
     {"click", false, 0.01f, 0.1f},          {"coin", false, 0.1f, 0.6f},         {"upgrade", false, 0.3f, 1.2f},
+    {"music_garage", true, 4.0f, 12.0f},    {"music_battle", true, 4.0f, 12.0f},
 };
 
 float Step(const std::vector<float>& s, std::size_t i) { return std::fabs(s[(i + 1) % s.size()] - s[i]); }

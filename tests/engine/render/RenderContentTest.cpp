@@ -92,10 +92,11 @@ protected:
 TEST_F(SpriteAtlasContent, TheShippedAtlasReadsCleanly) {
     test::LogCapture log;
     std::string error;
-    auto atlas = LoadWith(ReadJson(ContentFile("sprites/atlas.json")), error);
+    const OrderedJson json = ReadJson(ContentFile("sprites/atlas.json"));
+    auto atlas = LoadWith(json, error);
     ASSERT_TRUE(atlas) << error;
     EXPECT_EQ(log.Count(LogType::Warning), 0u);
-    EXPECT_EQ(atlas->spriteCount(), 14u);
+    EXPECT_EQ(atlas->spriteCount(), json["sprites"].size()) << "every sprite listed is read";
     EXPECT_EQ(atlas->FromSheet("", 0), atlas->Find("coin"));
 }
 
