@@ -11,6 +11,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/car/CarEffectTemplates.h"
+#include "game/vehicle/ArenaPickupTuning.h"
 #include "game/vehicle/BattleElementsManager.h"
 #include "game/vehicle/BoostTrigger.h"
 #include "game/vehicle/CollectableEjector.h"
@@ -73,17 +74,21 @@ TEST_F(RepairPickupTest, TouchedBeforeTwoSecondsItStaysTouchedAgainAfterItHeals)
     EXPECT_FALSE(alive);
 }
 
-TEST_F(RepairPickupTest, ACarDrivingIntoAnArmedPickupTakesIt) {
+TEST_F(RepairPickupTest, ACarDrivingIntoAPickupLyingInItsWayTakesIt) {
     Hit(car, 50.0f);
-    RepairCollectable* pickup = Eject();
-    w.Step(Frames(2.0f) + 1);
+    auto* pickup = Instantiate<RepairCollectable>(RepairPickupPrefab(), car.root->transform().position() + glm::vec3(0.0f, 0.5f, 8.0f),
+                                                  glm::quat(1, 0, 0, 0));
+    pickup->CollectedEvent.Add([this](RepairCollectable*) { ++collected; });
+    pickup->blockCollection = false;  // armed, as 2 s after its launch
+    w.Step(Frames(1.0f));
     EXPECT_EQ(registry->GetActiveCollectableCount(), 1) << "registered before its first frame";
-    auto* body = pickup->GetComponent<Rigidbody>();
-    body->SetKinematic(true);
-    pickup->transform().SetPosition(car.root->transform().position() + glm::vec3(0, 0, 1.0f));
-    w.Step(2);
-    EXPECT_GT(car.unit->currentHP, 50.0f);
+    EXPECT_LT(pickup->transform().position().y, 0.1f) << "lying on the ground";
+    for (int i = 0; i < Frames(3.0f) && collected == 0; ++i) {
+        car.rb->SetVelocity(glm::vec3(0.0f, car.rb->velocity().y, 5.0f));
+        w.Step();
+    }
     EXPECT_EQ(collected, 1);
+    EXPECT_FLOAT_EQ(car.unit->currentHP, 50.0f + 100.0f * ArenaPickupTuning::Get().repairPickup.repairRatio);
     EXPECT_EQ(registry->GetActiveCollectableCount(), 0) << "dropped by the registry";
 }
 
