@@ -114,19 +114,11 @@ ParticleSystem* AddEffect(GameObject& go, const ParticleLook& look) {
     return ps;
 }
 
-// A burst that plays once where it is made, with its sound, and removes itself when its last particle
-// is gone.
-Prefab OneShotEffect(const char* name, const ParticleLook& look, const char* sound) {
-    return Prefab{name, [name, look, sound] {
-                      GameObject* root = GameObject::Create(name);
-                      ParticleSystem* ps = AddEffect(*root, look);
-                      ps->playOnAwake = true;
-                      ps->stopAction = StopAction::Destroy;
-                      auto* audio = root->AddComponent<AudioSource>();
-                      audio->clip = AudioClip::Get(sound);
-                      audio->playOnAwake = true;
-                      return root;
-                  }};
+// A burst that removes itself once it has played and its last particle is gone.
+ParticleSystem* AddOneShot(GameObject& root, const ParticleLook& look) {
+    ParticleSystem* ps = AddEffect(root, look);
+    ps->stopAction = StopAction::Destroy;
+    return ps;
 }
 
 }  // namespace
@@ -157,11 +149,22 @@ Prefab SkidTrailPrefab() {
 }
 
 Prefab PickupCollectionPrefab() {
-    return OneShotEffect(PICKUP_COLLECTION_TEMPLATE, CarFeedbackTuning::Get().pickupCollection, "pickup");
+    return Prefab{PICKUP_COLLECTION_TEMPLATE, [] {
+                      GameObject* root = GameObject::Create(PICKUP_COLLECTION_TEMPLATE);
+                      AddOneShot(*root, CarFeedbackTuning::Get().pickupCollection)->playOnAwake = true;
+                      auto* chime = root->AddComponent<AudioSource>();
+                      chime->clip = AudioClip::Get("pickup");
+                      chime->playOnAwake = true;
+                      return root;
+                  }};
 }
 
 Prefab BreakableExplosionPrefab() {
-    return OneShotEffect(BREAKABLE_EXPLOSION_TEMPLATE, CarFeedbackTuning::Get().breakableExplosion, "explosion");
+    return Prefab{BREAKABLE_EXPLOSION_TEMPLATE, [] {
+                      GameObject* root = GameObject::Create(BREAKABLE_EXPLOSION_TEMPLATE);
+                      AddOneShot(*root, CarFeedbackTuning::Get().breakableExplosion)->playOnAwake = false;
+                      return root;
+                  }};
 }
 
 Prefab RepairPickupPrefab() {

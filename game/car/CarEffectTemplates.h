@@ -3,8 +3,10 @@
 // content/data/props.json, and kept in the template registry under their names:
 //   "TireSmoke"          a wheel's smoke: a looping puff that plays while the wheel slips
 //   "SkidTrail"          a skid mark: a flat dark trail on a TrailRendererPoolable (SkidTrailRecipe)
-//   "PickupCollection"   the burst and chime where a repair pickup is taken; removes itself
-//   "BreakableExplosion" the burst and bang of a breaking prop (a Breakable's explosionFX); removes itself
+//   "PickupCollection"   the burst and chime where a repair pickup is taken; plays at once and removes
+//                        itself
+//   "BreakableExplosion" the burst of a breaking prop: a child of the prop (its Breakable's explosionFX)
+//                        that waits for the break to play it, then removes itself
 //   "RepairPickup"       the repair pickup: the first-aid box's voxels spinning on a rigid body that lands
 //                        on the arena ("Debris" layer: never on cars), a trigger sphere on the "Pickup"
 //                        layer that meets cars, and a RepairCollectable

@@ -137,7 +137,12 @@ TEST_F(CarEffectTemplatesTest, EffectsPlayOnceAndRemoveThemselvesSmokeWaitsToBeT
         ASSERT_NE(fx, nullptr) << name;
         const Ref<GameObject> alive = fx;
         w.Step();
-        EXPECT_TRUE(fx->GetComponent<ParticleSystem>()->isPlaying()) << name;
+        ParticleSystem* ps = fx->GetComponent<ParticleSystem>();
+        if (std::string(name) == BREAKABLE_EXPLOSION_TEMPLATE) {
+            EXPECT_FALSE(ps->isPlaying()) << "it waits for the break";
+            ps->Play();
+        }
+        EXPECT_TRUE(ps->isPlaying()) << name;
         w.Step(150);
         EXPECT_FALSE(alive) << name << " removes itself";
     }
