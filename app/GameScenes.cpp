@@ -22,6 +22,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/RenderFeature.h"
 #include "engine/services/PlatformServices.h"
+#include "game/menu/PlayerSettings.h"
 #include "game/monetization/Analytics.h"
 
 namespace zemba {
@@ -29,6 +30,7 @@ namespace zemba {
 int SetUpGame(const GameSetup& setup, const std::string& scene, std::string& error) {
     PersistentFolder::SetDataDir(setup.dataDir);
     PreferenceStore::UseFolder({});
+    PlayerSettings::Load();
     std::uint64_t seed = setup.seed ? *setup.seed
                                     : static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     Random::InitState(seed);

@@ -1,6 +1,7 @@
 #include "engine/audio/AudioMixer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -14,6 +15,14 @@ namespace zemba {
 namespace {
 std::vector<AudioSource*> g_sources;  // enabled sources, in the order they were enabled
 float g_listenerVolume = 1.0f;
+std::array<float, AUDIO_GROUP_COUNT> g_groupVolumes{1.0f, 1.0f};
+
+float Clamp01(float value) { return std::isnan(value) ? 0.0f : std::clamp(value, 0.0f, 1.0f); }
+
+bool WorldPaused() {
+    const World* w = World::TryCurrent();
+    return w && w->isPaused();
+}
 
 // Moves a source on by `frames` output frames; returns false once a one-shot clip has run out.
 bool Step(AudioSource& s, double frames) {
@@ -32,7 +41,7 @@ bool Step(AudioSource& s, double frames) {
 
 // ---- AudioSource ----
 
-void AudioSource::SetVolume(float value) { gain = std::isnan(value) ? 0.0f : std::clamp(value, 0.0f, 1.0f); }
+void AudioSource::SetVolume(float value) { gain = Clamp01(value); }
 void AudioSource::SetPitch(float value) { speed = std::isnan(value) ? 1.0f : std::clamp(value, 0.05f, 4.0f); }
 void AudioSource::Play() {
     playhead = 0.0;
@@ -56,7 +65,7 @@ void AudioSource::OnDisable() {
 void AudioSource::OnDestroy() { AudioMixer::Unregister(this); }
 
 float AudioListener::volume() { return g_listenerVolume; }
-void AudioListener::SetVolume(float value) { g_listenerVolume = std::isnan(value) ? 0.0f : std::clamp(value, 0.0f, 1.0f); }
+void AudioListener::SetVolume(float value) { g_listenerVolume = Clamp01(value); }
 
 // ---- mixer ----
 
@@ -64,6 +73,9 @@ void AudioMixer::Register(AudioSource* s) {
     if (std::find(g_sources.begin(), g_sources.end(), s) == g_sources.end()) g_sources.push_back(s);
 }
 void AudioMixer::Unregister(AudioSource* s) { std::erase(g_sources, s); }
+
+float AudioMixer::volume(AudioGroup group) { return g_groupVolumes[static_cast<std::size_t>(group)]; }
+void AudioMixer::SetVolume(AudioGroup group, float value) { g_groupVolumes[static_cast<std::size_t>(group)] = Clamp01(value); }
 
 int AudioMixer::playingCount() {
     int n = 0;
@@ -73,11 +85,12 @@ int AudioMixer::playingCount() {
 
 void AudioMixer::Mix(std::span<float> out) {
     std::fill(out.begin(), out.end(), 0.0f);
+    if (WorldPaused()) return;
     const std::size_t frames = out.size() / 2;
     for (AudioSource* s : g_sources) {
         if (!s->isPlaying() || !s->clip) continue;
         const AudioClip& c = *s->clip;
-        const float g = s->volume() * g_listenerVolume;
+        const float g = s->volume() * volume(s->group) * g_listenerVolume;
         const double step = s->pitch() * static_cast<double>(c.sampleRate) / AudioClip::SAMPLE_RATE;
         const double n = static_cast<double>(c.frameCount());
         double p = s->playhead;
@@ -102,6 +115,7 @@ void AudioMixer::Mix(std::span<float> out) {
 }
 
 void AudioMixer::Advance(double seconds) {
+    if (WorldPaused()) return;
     const double frames = seconds * AudioClip::SAMPLE_RATE;
     for (AudioSource* s : g_sources)
         if (s->isPlaying() && s->clip) Step(*s, frames);

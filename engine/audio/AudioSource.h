@@ -1,7 +1,9 @@
 // A sound source on a scene object: one clip, a volume, a pitch (playback speed), a loop switch. Play()
 // starts the clip from the beginning; Stop() silences it. A source with playOnAwake off (the game's
 // default) stays silent until asked; the engine loops of the cars play continuously and are driven
-// only by volume. Sources are not positional: the game has one listener and no panning.
+// only by volume. Sources are not positional: the game has one listener and no panning. Each source
+// belongs to a group (sound or music) whose volume the mixer applies, so the player can switch the
+// music off and keep the sounds, or the other way round.
 #pragma once
 
 #include <memory>
@@ -14,9 +16,13 @@ namespace zemba {
 
 class AudioClip;
 
+enum class AudioGroup { Sound = 0, Music = 1 };
+inline constexpr int AUDIO_GROUP_COUNT = 2;
+
 class AudioSource : public Clonable<AudioSource> {
 public:
     std::shared_ptr<const AudioClip> clip;
+    AudioGroup group = AudioGroup::Sound;
     bool loop = false;
     bool playOnAwake = false;
     float volume() const { return gain; }

@@ -1,6 +1,8 @@
 // Game time, real time and the fixed physics step. Game time is real time times the global time scale;
 // at scale 0 game time stands still, no physics steps run and game-time waits stall, while real-time
-// waits and unscaled fades keep going. The time scale persists across scene loads.
+// waits and unscaled fades keep going. The time scale persists across scene loads. A paused world
+// (World::SetPaused) stops every one of these clocks, real time included: the game's real time is the
+// time it ran.
 #pragma once
 
 #include <cstdint>

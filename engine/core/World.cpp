@@ -685,7 +685,35 @@ void World::RunFixedSteps() {
     if (clock.accumulator < 0.0) clock.accumulator = 0.0;
 }
 
+void World::SetPaused(PauseSource source, bool paused) {
+    const bool wasAway = isApplicationPaused();
+    pausedBy = paused ? static_cast<std::uint8_t>(pausedBy | Bit(source)) : static_cast<std::uint8_t>(pausedBy & ~Bit(source));
+    const bool away = isApplicationPaused();
+    if (away == wasAway) return;
+    if (away) {
+        ApplicationPauseEvent.Invoke(true);
+        ForEachSystem([](FrameSystem& s) { s.ApplicationPause(true); });
+    } else {
+        ForEachSystem([](FrameSystem& s) { s.ApplicationPause(false); });
+        ApplicationPauseEvent.Invoke(false);
+    }
+}
+
+void World::PausedFrame() {
+    // Nothing of the game moves, so nothing may read a frame's worth of time either.
+    clock.deltaTime = 0.0f;
+    clock.unscaledDeltaTime = 0.0f;
+    if (!isApplicationPaused())
+        ForEachSystem([](FrameSystem& s) {
+            if (s.InputWhilePaused()) s.Input();
+        });
+    ForEachSystem([](FrameSystem& s) { s.Render(); });
+    ForEachSystem([](FrameSystem& s) { s.EndOfFrame(); });
+    std::erase(systems, nullptr);
+}
+
 void World::Frame(double realDeltaSeconds) {
+    if (isPaused()) return PausedFrame();
     realDeltaSeconds = std::max(0.0, realDeltaSeconds);
     ++clock.frameCount;
     clock.unscaledDeltaTime = static_cast<float>(realDeltaSeconds);

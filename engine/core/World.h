@@ -12,6 +12,13 @@
 //   9. pending destructions, then a requested scene load
 // Within a phase components run in creation order, so a headless run is deterministic.
 // One world is current at a time (the game's, or a test's); constructing one makes it current.
+//
+// Paused (SetPaused, by any source): a frame runs no game phase at all. The clock, the fixed-step
+// accumulator and the frame count stand still, so a run paused for any number of frames goes on
+// step for step as if it never had. Only the systems' Render and EndOfFrame run (the window is still
+// drawn), and, while the player's own pause is the only one, the Input of the systems that take it
+// then (a pause overlay's taps); what came in while the application was away waits for its return.
+// Scene loads and destructions asked for meanwhile happen in the first frame after the pause.
 #pragma once
 
 #include <cstdint>
@@ -41,6 +48,20 @@ public:
     virtual void Render() {}
     virtual void EndOfFrame() {}
     virtual void SceneUnloaded() {}  // after every object of the old scene is gone
+    // The application went away (true) or came back (false): see World::SetPaused. On the way out it
+    // comes after the game's ApplicationPauseEvent handlers, so what they write is flushed here too.
+    virtual void ApplicationPause(bool /*paused*/) {}
+    // Whether Input runs while the player has paused the game (a pause overlay's taps).
+    virtual bool InputWhilePaused() const { return false; }
+};
+
+// Why the world is paused. Several may hold at once; the world runs again once none does.
+enum class PauseSource : std::uint8_t {
+    WindowFocus,      // the window lost the focus
+    WindowMinimized,  // the window was minimised
+    Background,       // a phone sent the app to the background
+    Scripted,         // tests and scripted runs: as the window losing the focus
+    Player,           // the player's pause overlay: the game stops, the application stays
 };
 
 struct SceneRecord {
@@ -81,6 +102,16 @@ public:
 
     // Scenes loaded so far, in order (the run report lists them).
     const std::vector<SceneRecord>& sceneHistory() const { return history; }
+
+    // Pauses or resumes the world on behalf of `source`; repeating a state is a no-op. The application
+    // is paused while any source but Player holds: when that begins, ApplicationPauseEvent(true) is
+    // raised and then every system's ApplicationPause(true) (the audio falls silent, the preference
+    // store commits) at once, inside this call, since a phone may end a backgrounded app without
+    // another word; when it ends, the systems hear it first and then the event (false).
+    void SetPaused(PauseSource source, bool paused);
+    bool isPaused() const { return pausedBy != 0; }
+    bool isPaused(PauseSource source) const { return (pausedBy & Bit(source)) != 0; }
+    bool isApplicationPaused() const { return (pausedBy & ~Bit(PauseSource::Player)) != 0; }
 
     // Raised when the application is paused (true) or resumes (false).
     Event<bool> ApplicationPauseEvent;
@@ -168,8 +199,10 @@ private:
         std::shared_ptr<AsyncOperation> op;
     };
 
+    static constexpr std::uint8_t Bit(PauseSource s) { return static_cast<std::uint8_t>(1u << static_cast<unsigned>(s)); }
     template <class F>
     void ForEachSystem(F&& f);
+    void PausedFrame();
     void RunStarts();
     void RunFixedSteps();
     void ResumeRoutines(bool endOfFrame);
@@ -222,6 +255,7 @@ private:
     int requestedLoad = -1;
     std::vector<AsyncLoad> asyncLoads;
     std::vector<SceneRecord> history;
+    std::uint8_t pausedBy = 0;  // one bit per PauseSource
 
     World* previous = nullptr;
 };

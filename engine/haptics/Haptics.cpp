@@ -17,6 +17,8 @@ public:
 DesktopHaptics g_desktop;
 HapticsService* g_service = &g_desktop;
 std::array<int, 3> g_counts{};
+std::array<int, 3> g_skipped{};
+bool g_enabled = true;
 
 }  // namespace
 
@@ -30,12 +32,22 @@ std::string_view HapticImpactName(HapticImpact impact) {
 }
 
 void Haptics::PlayImpact(HapticImpact impact) {
-    ++g_counts[static_cast<std::size_t>(impact)];
-    g_service->PlayImpact(impact);
+    const auto kind = static_cast<std::size_t>(impact);
+    ++g_counts[kind];
+    if (g_enabled)
+        g_service->PlayImpact(impact);
+    else
+        ++g_skipped[kind];
 }
 int Haptics::Count(HapticImpact impact) { return g_counts[static_cast<std::size_t>(impact)]; }
 int Haptics::TotalCount() { return g_counts[0] + g_counts[1] + g_counts[2]; }
-void Haptics::ResetCounts() { g_counts = {}; }
+int Haptics::SkippedCount(HapticImpact impact) { return g_skipped[static_cast<std::size_t>(impact)]; }
+void Haptics::ResetCounts() {
+    g_counts = {};
+    g_skipped = {};
+}
+bool Haptics::enabled() { return g_enabled; }
+void Haptics::SetEnabled(bool on) { g_enabled = on; }
 void Haptics::SetService(HapticsService* service) { g_service = service ? service : &g_desktop; }
 
 }  // namespace zemba

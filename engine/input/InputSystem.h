@@ -34,6 +34,7 @@ public:
     void FingerCancel(int fingerId);
 
     void Input() override;
+    bool InputWhilePaused() const override { return true; }  // the pause overlay's taps
     void SceneUnloaded() override {}
 
     // ---- read by Input's statics ----

@@ -11,6 +11,7 @@
 #include <variant>
 
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 #include "engine/storage/File.h"
 #include "engine/storage/PersistentFolder.h"
 
@@ -365,9 +366,24 @@ SharedSlot& Slot() {
     return slot;
 }
 
+// A paused phone app may be ended without another word: what was written since the last Save goes to
+// disk as the application pauses.
+class SharedStoreFlush final : public FrameSystem {
+public:
+    void ApplicationPause(bool paused) override {
+        if (paused && Slot().store) Slot().store->Save();
+    }
+};
+
+void JoinCurrentWorld() {
+    World* world = World::TryCurrent();
+    if (world && !world->FindSystem<SharedStoreFlush>()) world->AdoptSystem(std::make_unique<SharedStoreFlush>());
+}
+
 }  // namespace
 
 PreferenceStore& PreferenceStore::Shared() {
+    JoinCurrentWorld();
     SharedSlot& slot = Slot();
     if (!slot.store) {
         std::filesystem::path folder = slot.folder.empty() ? PersistentFolder::Path() : slot.folder;

@@ -2,7 +2,8 @@
 // claim timestamps) in one SQLite file in the persistent folder. Writes are batched in an open
 // transaction and reach the disk at Save() or when the store closes, so a crash loses what was written
 // since the last Save, never what was saved: callers Save before any file operation that depends on a
-// write. A damaged file (one SQLite refuses, or one without a database header, such as a file cut
+// write. The shared store also commits when the application pauses (World::SetPaused), in every world
+// that has used it. A damaged file (one SQLite refuses, or one without a database header, such as a file cut
 // short) is kept aside as "prefs.sqlite.corrupt" with one warning, and a fresh store is started with
 // every key that could still be read from it; when no file can be used at all (unwritable folder,
 // failing disk) the store logs one line and keeps working in memory for the run. Main thread only.
@@ -41,7 +42,8 @@ public:
     bool IsPersistent() const;
     const std::filesystem::path& FilePath() const;
 
-    // The process-wide store: FILE_NAME in the persistent folder, opened on first use.
+    // The process-wide store: FILE_NAME in the persistent folder, opened on first use. Using it joins
+    // the current world's frame, so that world's application pause commits it.
     static PreferenceStore& Shared();
     // Commits and closes the shared store; the next Shared() opens FILE_NAME in `folder` (empty: the
     // persistent folder again). For tests and tools.

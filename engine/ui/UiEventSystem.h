@@ -71,6 +71,7 @@ private:
     struct InputHook final : FrameSystem {
         UiEventSystem* owner = nullptr;
         void Input() override { owner->DrainQueue(); }
+        bool InputWhilePaused() const override { return true; }
         World* world = nullptr;
     };
 

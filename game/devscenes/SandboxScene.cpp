@@ -41,6 +41,7 @@
 #include "game/input/InputManager.h"
 #include "game/input/JoystickManager.h"
 #include "game/input/TouchSurface.h"
+#include "game/menu/MenuBuilder.h"
 #include "game/rendering/AmbianceManager.h"
 #include "game/rendering/PrimitiveMeshes.h"
 #include "game/vehicle/PlayerVehicleDriver.h"
@@ -281,6 +282,8 @@ void BuildSandboxScene(int scriptedTaps, bool scripted) {
         SpawnCar(layout.parked[i], "Parked Car " + std::to_string(i + 1), tuning, "parked[" + std::to_string(i) + "]");
 
     BuildHud();
+    // A scripted finger taps where the cars happen to be, and must not land on the pause button.
+    if (!scripted) MenuBuilder::BuildPauseOverlay();
     GameObject* tools = GameObject::Create("Sandbox");
     tools->AddComponent<SandboxCarver>();
     if (scripted) tools->AddComponent<SandboxScript>()->taps = scriptedTaps;

@@ -24,6 +24,9 @@
 #include "game/menu/MainPanelSlider.h"
 #include "game/menu/MuteButtonController.h"
 #include "game/menu/NotificationLabel.h"
+#include "game/menu/PlayerSettings.h"
+#include "game/menu/SettingToggle.h"
+#include "game/menu/SettingsPopup.h"
 #include "game/menu/SwitchButton.h"
 
 namespace zemba {
@@ -32,6 +35,11 @@ namespace {
 using L = MenuLayout;
 
 constexpr float LABEL_SIZE = L::MIN_LABEL_DP * L::UNITS_PER_DP;
+constexpr float ROW_LABEL_SIZE = 18.0f * L::UNITS_PER_DP;
+constexpr float TITLE_SIZE = 24.0f * L::UNITS_PER_DP;
+constexpr float CARD_PADDING = 48.0f;
+constexpr float TITLE_HEIGHT = 120.0f;
+constexpr float CORNER_MARGIN = 24.0f;
 constexpr float BAR_SMOOTHING = 12.0f;     // per second
 constexpr float SLIDER_SMOOTHING = 10.0f;
 constexpr float FOCAL_SMOOTHING = 3.0f;
@@ -47,6 +55,47 @@ void AddClickSound(GameObject& object) {
     auto* source = object.AddComponent<AudioSource>();
     source->clip = AudioClip::Get("click");
     object.AddComponent<ButtonSound>();
+}
+
+// A round button at a top corner of `parent` (x anchor 0 left, 1 right).
+Button* CornerButton(const std::string& name, Transform& parent, float anchorX) {
+    const float inward = anchorX < 0.5f ? CORNER_MARGIN : -CORNER_MARGIN;
+    Image* bg = UiBuilder::Panel(name, parent,
+                                 {{anchorX, 1.0f}, {anchorX, 1.0f}, {L::ICON_BUTTON, L::ICON_BUTTON}, {inward, -CORNER_MARGIN}, {anchorX, 1.0f}},
+                                 L::BUTTON_COLOR, "circle");
+    auto* button = bg->gameObject().AddComponent<Button>();
+    AddClickSound(bg->gameObject());
+    return button;
+}
+
+// The card over a dimmed screen on a canvas of its own, a corner button to open it and one on the card
+// to close it.
+SettingsMenu BuildSettingsPopup(Transform* parent, const std::string& title, const std::string& closeText, bool pausesGame,
+                                float cornerX) {
+    CreationBatch batch;
+    SettingsMenu menu;
+    menu.canvas = MenuBuilder::Canvas(title + " Canvas", L::POPUP_SORTING_ORDER, parent);
+    Transform& canvas = menu.canvas->transform();
+    menu.openButton = CornerButton(title + " Button", canvas, cornerX);
+
+    // The dimmed backdrop takes every tap the card does not, so nothing behind the popup reacts.
+    Image* backdrop = UiBuilder::Panel(title + " Backdrop", canvas, RectLayout::Stretch(), L::BACKDROP_COLOR);
+    menu.panel = MenuBuilder::BuildSettingsPanel(backdrop->transform(), title);
+    Image* close = UiBuilder::Panel("Close Button", menu.panel.root->transform(),
+                                    {{0.5f, 0.0f}, {0.5f, 0.0f}, L::CLOSE_SIZE, {0.0f, CARD_PADDING}, {0.5f, 0.0f}}, glm::vec4(1.0f),
+                                    "bar_button");
+    menu.closeButton = close->gameObject().AddComponent<Button>();
+    AddClickSound(close->gameObject());
+    UiBuilder::Label("Label", close->transform(), RectLayout::Stretch(), closeText, ROW_LABEL_SIZE, L::LABEL_LIGHT)
+        ->SetRaycastTarget(false);
+    backdrop->gameObject().SetActive(false);
+
+    menu.popup = menu.canvas->AddComponent<SettingsPopup>();
+    menu.popup->pausesGame = pausesGame;
+    menu.popup->panel = &backdrop->gameObject();
+    menu.popup->openButton = menu.openButton;
+    menu.popup->closeButton = menu.closeButton;
+    return menu;
 }
 
 }  // namespace
@@ -243,10 +292,69 @@ MuteButtonController* MenuBuilder::BuildMuteButton(Transform& canvas) {
     return mute;
 }
 
+SettingsPanel MenuBuilder::BuildSettingsPanel(Transform& parent, const std::string& title) {
+    CreationBatch batch;
+    SettingsPanel panel;
+    const float rows = static_cast<float>(PLAYER_SETTINGS.size());
+    const float height = 2.0f * CARD_PADDING + TITLE_HEIGHT + rows * (L::SETTINGS_ROW + L::PANEL_GAP) + L::PANEL_GAP + L::CLOSE_SIZE.y;
+    // Opaque: the card sits over the menu's own panels, whose labels must not show through.
+    const glm::vec4 opaque(glm::vec3(L::PANEL_COLOR), 1.0f);
+    Image* card = UiBuilder::Panel("Settings Panel", parent, {{0.5f, 0.5f}, {0.5f, 0.5f}, {L::SETTINGS_WIDTH, height}}, opaque);
+    panel.root = &card->gameObject();
+    Transform& t = card->transform();
+    UiBuilder::Label("Title", t, {{0.0f, 1.0f}, {1.0f, 1.0f}, {0.0f, TITLE_HEIGHT}, {0.0f, -CARD_PADDING}, {0.5f, 1.0f}}, title,
+                     TITLE_SIZE, L::LABEL_LIGHT)
+        ->SetRaycastTarget(false);
+    for (PlayerSetting setting : PLAYER_SETTINGS) {
+        const float i = static_cast<float>(setting);
+        const float top = CARD_PADDING + TITLE_HEIGHT + L::PANEL_GAP + i * (L::SETTINGS_ROW + L::PANEL_GAP);
+        const std::string name(PlayerSettings::Label(setting));
+        GameObject* row = UiBuilder::Rect("Row " + name, t,
+                                          {{0.0f, 1.0f}, {1.0f, 1.0f}, {-2.0f * CARD_PADDING, L::SETTINGS_ROW}, {0.0f, -top}, {0.5f, 1.0f}});
+        RichTextLabel* label = UiBuilder::Label("Label", row->transform(), RectLayout::Stretch(), name, ROW_LABEL_SIZE, L::LABEL_LIGHT);
+        label->alignment = TextAnchor::MiddleLeft;
+        label->SetRaycastTarget(false);
+
+        Image* bg = UiBuilder::Panel("Switch", row->transform(), {{1.0f, 0.5f}, {1.0f, 0.5f}, L::SWITCH_SIZE, {0.0f, 0.0f}, {1.0f, 0.5f}},
+                                     glm::vec4(1.0f), "tab_on");
+        GameObject& go = bg->gameObject();
+        auto* button = go.AddComponent<Button>();
+        AddClickSound(go);
+        RichTextLabel* state = UiBuilder::Label("State", go.transform(), RectLayout::Stretch(), "On", ROW_LABEL_SIZE, L::LABEL_DARK);
+        state->SetRaycastTarget(false);
+        auto* toggle = go.AddComponent<SettingToggle>();
+        toggle->setting = setting;
+        toggle->onSprite = "tab_on";
+        toggle->offSprite = "tab_off";
+        toggle->image = bg;
+        toggle->onTextColor = L::LABEL_DARK;
+        toggle->offTextColor = L::LABEL_LIGHT;
+        toggle->label = state;
+        toggle->button = button;
+        panel.toggles[static_cast<std::size_t>(setting)] = toggle;
+    }
+    return panel;
+}
+
+SettingsMenu MenuBuilder::BuildSettingsMenu(Transform* parent) {
+    SettingsMenu menu = BuildSettingsPopup(parent, "Settings", "Close", false, 0.0f);
+    UiBuilder::Panel("Icon", menu.openButton->transform(), {{0.5f, 0.5f}, {0.5f, 0.5f}, {96.0f, 96.0f}}, L::LABEL_LIGHT, "icon_wrench")
+        ->SetRaycastTarget(false);
+    return menu;
+}
+
+SettingsMenu MenuBuilder::BuildPauseOverlay(Transform* parent) {
+    SettingsMenu menu = BuildSettingsPopup(parent, "Paused", "Resume", true, 1.0f);
+    UiBuilder::Label("Icon", menu.openButton->transform(), RectLayout::Stretch(), "II", TITLE_SIZE, L::LABEL_LIGHT)
+        ->SetRaycastTarget(false);
+    return menu;
+}
+
 AudioSource* MenuBuilder::BuildGarageMusic(Transform* parent) {
     CreationBatch batch;
     auto* music = GameObject::Create("Garage Music", parent)->AddComponent<AudioSource>();
     music->clip = AudioClip::Get("music_garage");
+    music->group = AudioGroup::Music;
     music->loop = true;
     music->playOnAwake = true;
     music->SetVolume(MUSIC_VOLUME);
@@ -258,12 +366,14 @@ BGMController* MenuBuilder::BuildBattleMusic(Transform* parent) {
     GameObject* go = GameObject::Create("Battle Music", parent);
     auto* battle = GameObject::Create("Battle BGM", &go->transform())->AddComponent<AudioSource>();
     battle->clip = AudioClip::Get("music_battle");
+    battle->group = AudioGroup::Music;
     battle->loop = true;
     battle->playOnAwake = true;
     battle->SetVolume(MUSIC_VOLUME);
     // The results screen leads back to the garage, so the battle ends on the garage's tune.
     auto* end = GameObject::Create("End BGM", &go->transform())->AddComponent<AudioSource>();
     end->clip = AudioClip::Get("music_garage");
+    end->group = AudioGroup::Music;
     end->loop = true;
     auto* bgm = go->AddComponent<BGMController>();
     bgm->battleBGM = battle;

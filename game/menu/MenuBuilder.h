@@ -1,7 +1,8 @@
 // Builders for the garage's menu pieces, for the garage scene to call: the canvas, the three main
 // panels that slide up from below, the bottom bar that chooses them, the shop's part tabs, the three
 // virtual cameras with the brain on the main camera, the depth of field that follows them, badges,
-// the mute button and the music. Each piece comes wired (switch buttons, sliders, camera switchers,
+// the mute button, the music, and the player's settings (a popup in the garage, the pause overlay in
+// an arena). Each piece comes wired (switch buttons, sliders, camera switchers,
 // click sounds); the scene fills the panels' content rects.
 //
 // Layout: a portrait phone is the reference. The canvas is 1080 x 1920 units on a 360 x 640 dp phone,
@@ -18,6 +19,7 @@
 #include <array>
 #include <string>
 
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
@@ -28,6 +30,7 @@ namespace zemba {
 class AudioSource;
 class BGMController;
 class BottomBarButton;
+class Button;
 class Camera;
 class CameraBrain;
 class CanvasCamSwitcher;
@@ -38,6 +41,8 @@ class MainPanelSlider;
 class MuteButtonController;
 class NotificationLabel;
 class RectTransform;
+class SettingToggle;
+class SettingsPopup;
 class ShopCanvasSwitchButton;
 class Transform;
 class VirtualCamera;
@@ -54,6 +59,11 @@ struct MenuLayout {
     static constexpr float PANEL_GAP = 24.0f;        // between the bar and a shown panel
     static constexpr float TAB_HEIGHT = 150.0f, TAB_HEIGHT_SELECTED = 174.0f;
     static constexpr float ICON_BUTTON = 156.0f;     // the mute button and its kind
+    static constexpr float SETTINGS_WIDTH = 900.0f;  // the settings card
+    static constexpr float SETTINGS_ROW = 168.0f;    // one switch's row
+    static constexpr glm::vec2 SWITCH_SIZE{264.0f, 144.0f};
+    static constexpr glm::vec2 CLOSE_SIZE{480.0f, 168.0f};
+    static constexpr int POPUP_SORTING_ORDER = 20;   // above the menu and an arena's HUD
 
     // The palette: every label colour here meets 4.5:1 on the background it stands on.
     static constexpr glm::vec4 BAR_COLOR{0.05f, 0.42f, 0.52f, 1.0f};       // behind the chosen button
@@ -63,6 +73,7 @@ struct MenuLayout {
     static constexpr glm::vec4 TAB_OFF_COLOR{0.22f, 0.25f, 0.34f, 1.0f};   // the "tab_off" sprite
     static constexpr glm::vec4 LABEL_LIGHT{1.0f, 1.0f, 1.0f, 1.0f};
     static constexpr glm::vec4 LABEL_DARK{0.10f, 0.12f, 0.18f, 1.0f};
+    static constexpr glm::vec4 BACKDROP_COLOR{0.0f, 0.0f, 0.0f, 0.6f};  // dims what a popup covers
 };
 
 struct BottomBarItem {
@@ -95,6 +106,22 @@ struct ShopTabs {
     ShopCanvasSwitcher* switcher = nullptr;
     std::array<ShopCanvasSwitchButton*, 3> buttons{};
     std::array<RectTransform*, 3> pages{};  // indexed by ShopCanvasType: the scene puts each tab's cards here
+};
+
+// The player's settings on a card: a row per setting, its switch on the right.
+struct SettingsPanel {
+    GameObject* root = nullptr;
+    std::array<SettingToggle*, 3> toggles{};  // indexed by PlayerSetting
+};
+
+// The card as a popup on a canvas of its own: the corner button that opens it, and the button on the
+// card that closes it.
+struct SettingsMenu {
+    GameObject* canvas = nullptr;
+    SettingsPopup* popup = nullptr;
+    SettingsPanel panel;
+    Button* openButton = nullptr;
+    Button* closeButton = nullptr;
 };
 
 // One shot of the garage: where the view stands and what it looks at.
@@ -137,8 +164,19 @@ public:
     // The sound switch, at the top-right corner of `canvas`.
     static MuteButtonController* BuildMuteButton(Transform& canvas);
 
+    // The three switches (sound, music, vibration) under `title`, and room at the bottom of the card
+    // for a button; centred on `parent`.
+    static SettingsPanel BuildSettingsPanel(Transform& parent, const std::string& title = "Settings");
+    // The garage's settings: a button at the top-left corner opens the card over a dimmed screen;
+    // "Close" on the card closes it.
+    static SettingsMenu BuildSettingsMenu(Transform* parent = nullptr);
+    // An arena's pause overlay: a pause button at the top-right corner holds the game and opens the
+    // card; "Resume" closes it and lets the game go on.
+    static SettingsMenu BuildPauseOverlay(Transform* parent = nullptr);
+
     // The garage's music (plays from the start, looping) and the battle's, which hands over to the
-    // end-of-battle music when the level ends.
+    // end-of-battle music when the level ends; both in the music group, which the music setting turns
+    // off.
     static AudioSource* BuildGarageMusic(Transform* parent);
     static BGMController* BuildBattleMusic(Transform* parent);
 };

@@ -1,34 +1,15 @@
-// The sound switch: a click mutes everything (listener volume 0) if anything was heard, else turns the
-// sound full on (1), and the button shows the matching sprite. Nothing is stored: a restart plays sound
-// again.
+// The sound switch in the garage's corner: a click mutes every sound (the music has its own switch) if
+// any was heard, else turns the sound full on, and the button shows the matching sprite. It is the
+// player's sound setting, so the choice is kept for the next run.
 #pragma once
 
-#include <string>
-
-#include "engine/core/Component.h"
-#include "engine/core/Event.h"
-#include "engine/core/Ref.h"
+#include "game/menu/SettingToggle.h"
 
 namespace zemba {
 
-class Button;
-class Image;
-
-class MuteButtonController : public Component {
+class MuteButtonController final : public SettingToggle {
 public:
-    // ---- authored ----
-    std::string onSprite, offSprite;
-    Ref<Image> image;
-    Ref<Button> button;
-
-    void Toggle();
-
-    void Awake() override;
-    void OnDestroy() override;
-
-private:
-    void ShowState();
-    ListenerId clickListener = 0;
+    MuteButtonController() { setting = PlayerSetting::Sound; }
 };
 
 }  // namespace zemba

@@ -5,6 +5,7 @@
 #include "game/framework/CameraManager.h"
 #include "game/framework/GameManager.h"
 #include "game/framework/UiBuilder.h"
+#include "game/menu/MenuBuilder.h"
 
 namespace zemba {
 
@@ -20,6 +21,7 @@ void BuildGarageScene() {
 
     GameObject* canvas = UiBuilder::ScreenCanvas("GarageCanvas", 0);
     UiBuilder::Label("Title", canvas->transform(), {{0.5f, 1.0f}, {0.5f, 1.0f}, {800, 100}, {0, -80}}, "GARAGE", 64);
+    MenuBuilder::BuildSettingsMenu();
 }
 
 }  // namespace zemba

@@ -7,12 +7,15 @@
 //   menu-portrait-turret.png the turret panel chosen: the turret shot with the longer lens
 //   menu-landscape.png       1280 x 720: the same menu in a desktop window
 //   dof-off.png, dof-on.png  the garage shot without and with the depth of field, no menu
+//   settings-portrait.png    the garage's settings open over the menu, the music switched off
+//   pause-landscape.png      an arena's pause overlay open, in a desktop window
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioMixer.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
@@ -30,6 +33,7 @@
 #include "game/garage/IAffordable.h"
 #include "game/menu/BottomBarButton.h"
 #include "game/menu/MenuBuilder.h"
+#include "game/menu/SettingsPopup.h"
 #include "game/rendering/AmbianceManager.h"
 #include "game/rendering/CurvatureRendererFeature.h"
 #include "game/rendering/DepthOfFieldRendererFeature.h"
@@ -78,10 +82,13 @@ const std::array<GarageShot, 3> SHOTS = {{{{-6.5f, 3.6f, -10.0f}, {0, -2.6f, 0},
                                           {{0.0f, 4.2f, -12.5f}, {0, -2.8f, 0}, 48.0f},
                                           {{5.5f, 3.2f, -8.5f}, {0, -2.0f, 0}, 44.0f}}};
 
+enum class Popup { None, Settings, Pause };
+
 struct Options {
     bool menu = true;
     bool depthOfField = true;
     MainCanvasType panel = MainCanvasType::Vehicle;
+    Popup popup = Popup::None;
 };
 
 bool Shoot(const std::filesystem::path& file, int width, int height, const Options& o) {
@@ -100,6 +107,9 @@ bool Shoot(const std::filesystem::path& file, int width, int height, const Optio
     sun->transform().SetRotation(Math::EulerToQuat({52.0f, -35.0f, 0.0f}));
     sun->AddComponent<DirectionalLight>();
     Garage();
+    // Shown as switched off without touching the player's stored settings.
+    AudioMixer::SetVolume(AudioGroup::Music, o.popup == Popup::None ? 1.0f : 0.0f);
+    SettingsPopup* popup = nullptr;
     {
         CreationBatch batch;  // the menu reads its wiring once the whole tree exists
         GameObject* focus = GameObject::Create("Turntable");
@@ -117,6 +127,8 @@ bool Shoot(const std::filesystem::path& file, int width, int height, const Optio
             cards->AddComponent<AlwaysAffordable>();
             MenuBuilder::BuildBadge(menu.bar.buttons[2]->holderRect->transform(), *cards);
             MenuBuilder::BuildMuteButton(canvas->transform());
+            if (o.popup == Popup::Settings) popup = MenuBuilder::BuildSettingsMenu().popup;
+            if (o.popup == Popup::Pause) popup = MenuBuilder::BuildPauseOverlay().popup;
         } else {
             // No menu, but the panel switch the depth of field follows.
             GameObject::Create("MainCanvasSwitcher")->AddComponent<MainCanvasSwitcher>()->startingCanvas = o.panel;
@@ -125,6 +137,7 @@ bool Shoot(const std::filesystem::path& file, int width, int height, const Optio
     // Three seconds for the starting panel to come in and the blends to settle, drawn only at the end
     // (software GL is slow, and nothing needs drawing on the way).
     world.RunFrames(40, 0.075);
+    if (popup) popup->Open();  // the pause overlay holds the game: the frame below is drawn paused
     world.AddSystem(renderer.get());
     renderer->RequestCapture();
     world.Frame(1.0 / 60.0);
@@ -165,5 +178,7 @@ int main(int argc, char** argv) {
     ok = Shoot(out / "menu-landscape.png", 1280, 720, {}) && ok;
     ok = Shoot(out / "dof-off.png", 960, 720, {false, false, MainCanvasType::Vehicle}) && ok;
     ok = Shoot(out / "dof-on.png", 960, 720, {false, true, MainCanvasType::Vehicle}) && ok;
+    ok = Shoot(out / "settings-portrait.png", 540, 960, {true, true, MainCanvasType::Vehicle, Popup::Settings}) && ok;
+    ok = Shoot(out / "pause-landscape.png", 1280, 720, {true, true, MainCanvasType::Battle, Popup::Pause}) && ok;
     return ok ? 0 : 1;
 }

@@ -2,7 +2,8 @@
 // context on Mesa's software rasteriser with no X server) carrying an OpenGL 3.3 core context whose
 // functions libepoxy resolves. Mouse buttons become finger MOUSE_FINGER_ID; SDL touch fingers get ids
 // from 1 up for as long as they are down. SDL is told not to synthesise one from the other, so a touch
-// never arrives twice.
+// never arrives twice. A window that loses the focus or is minimised, and a phone app sent to the
+// background, pause the current world until they come back (World::SetPaused).
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 
@@ -102,52 +103,79 @@ public:
 
     void PumpEvents(InputSystem& input) override {
         SDL_Event e;
-        while (SDL_PollEvent(&e)) {
-            switch (e.type) {
-                case SDL_QUIT: quit = true; break;
-                case SDL_WINDOWEVENT:
-                    if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
-                        RefreshSize();
-                    break;
-                case SDL_MOUSEBUTTONDOWN:
-                    if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-                    mouseDown = true;
-                    input.FingerDown(Input::MOUSE_FINGER_ID, MouseToScreen(e.button.x, e.button.y));
-                    break;
-                case SDL_MOUSEMOTION:
-                    if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown) break;
-                    input.FingerMove(Input::MOUSE_FINGER_ID, MouseToScreen(e.motion.x, e.motion.y));
-                    break;
-                case SDL_MOUSEBUTTONUP:
-                    if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown) break;
-                    mouseDown = false;
-                    input.FingerUp(Input::MOUSE_FINGER_ID, MouseToScreen(e.button.x, e.button.y));
-                    break;
-                case SDL_FINGERDOWN: {
-                    int id = TouchSlot(e.tfinger.fingerId, true);
-                    if (id > 0) input.FingerDown(id, TouchToScreen(e.tfinger.x, e.tfinger.y));
-                    break;
-                }
-                case SDL_FINGERMOTION: {
-                    int id = TouchSlot(e.tfinger.fingerId, false);
-                    if (id > 0) input.FingerMove(id, TouchToScreen(e.tfinger.x, e.tfinger.y));
-                    break;
-                }
-                case SDL_FINGERUP: {
-                    int id = TouchSlot(e.tfinger.fingerId, false);
-                    if (id > 0) {
-                        input.FingerUp(id, TouchToScreen(e.tfinger.x, e.tfinger.y));
-                        touchIds[static_cast<std::size_t>(id)] = 0;
-                        touchUsed[static_cast<std::size_t>(id)] = false;
-                    }
-                    break;
-                }
-                default: break;
-            }
-        }
+        // Away from the player there is nothing to draw for: the pump waits a while for the next event,
+        // so a paused game does not spin the processor, and still draws now and then.
+        const World* world = World::TryCurrent();
+        const bool away = world && world->isApplicationPaused();
+        bool have = (away ? SDL_WaitEventTimeout(&e, AWAY_WAIT_MS) : SDL_PollEvent(&e)) == 1;
+        for (; have; have = SDL_PollEvent(&e) == 1) Handle(e, input);
     }
 
 private:
+    static constexpr int AWAY_WAIT_MS = 50;
+
+    void Handle(const SDL_Event& e, InputSystem& input) {
+        switch (e.type) {
+            case SDL_QUIT: quit = true; break;
+            case SDL_WINDOWEVENT: HandleWindow(e.window); break;
+            // A phone's lifecycle, as SDL queues it. Where the system may suspend the app before the
+            // queue is read, the port pauses from an SDL event watch instead.
+            case SDL_APP_WILLENTERBACKGROUND: Pause(PauseSource::Background, true); break;
+            case SDL_APP_DIDENTERFOREGROUND: Pause(PauseSource::Background, false); break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+                mouseDown = true;
+                input.FingerDown(Input::MOUSE_FINGER_ID, MouseToScreen(e.button.x, e.button.y));
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown) break;
+                input.FingerMove(Input::MOUSE_FINGER_ID, MouseToScreen(e.motion.x, e.motion.y));
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown) break;
+                mouseDown = false;
+                input.FingerUp(Input::MOUSE_FINGER_ID, MouseToScreen(e.button.x, e.button.y));
+                break;
+            case SDL_FINGERDOWN: {
+                int id = TouchSlot(e.tfinger.fingerId, true);
+                if (id > 0) input.FingerDown(id, TouchToScreen(e.tfinger.x, e.tfinger.y));
+                break;
+            }
+            case SDL_FINGERMOTION: {
+                int id = TouchSlot(e.tfinger.fingerId, false);
+                if (id > 0) input.FingerMove(id, TouchToScreen(e.tfinger.x, e.tfinger.y));
+                break;
+            }
+            case SDL_FINGERUP: {
+                int id = TouchSlot(e.tfinger.fingerId, false);
+                if (id > 0) {
+                    input.FingerUp(id, TouchToScreen(e.tfinger.x, e.tfinger.y));
+                    touchIds[static_cast<std::size_t>(id)] = 0;
+                    touchUsed[static_cast<std::size_t>(id)] = false;
+                }
+                break;
+            }
+            default: break;
+        }
+    }
+
+    void HandleWindow(const SDL_WindowEvent& w) {
+        switch (w.event) {
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+            case SDL_WINDOWEVENT_RESIZED: RefreshSize(); break;
+            case SDL_WINDOWEVENT_FOCUS_LOST: Pause(PauseSource::WindowFocus, true); break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED: Pause(PauseSource::WindowFocus, false); break;
+            case SDL_WINDOWEVENT_MINIMIZED: Pause(PauseSource::WindowMinimized, true); break;
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_MAXIMIZED: Pause(PauseSource::WindowMinimized, false); break;
+            default: break;
+        }
+    }
+
+    static void Pause(PauseSource source, bool paused) {
+        if (World* world = World::TryCurrent()) world->SetPaused(source, paused);
+    }
+
     void RefreshSize() {
         SDL_GL_GetDrawableSize(window, &width, &height);
         int ww = 0, wh = 0;

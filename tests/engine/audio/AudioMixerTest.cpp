@@ -1,5 +1,6 @@
-// The mixer: what a source contributes (clip times volume times the listener volume), looping versus
-// one-shot clips, pitch as playback speed, and sources that stay silent until asked.
+// The mixer: what a source contributes (clip times volume times its group's and the listener volume),
+// looping versus one-shot clips, pitch as playback speed, sources that stay silent until asked, and
+// silence that holds every source's place while the world is paused.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -23,11 +24,17 @@ std::shared_ptr<const AudioClip> Constant(float value, int frames) {
 
 class AudioMixerTest : public ::testing::Test {
 protected:
-    AudioMixerTest() { AudioListener::SetVolume(1.0f); }
-    ~AudioMixerTest() override { AudioListener::SetVolume(1.0f); }
-    AudioSource* Source(std::shared_ptr<const AudioClip> clip, float volume, bool loop) {
+    AudioMixerTest() { Reset(); }
+    ~AudioMixerTest() override { Reset(); }
+    static void Reset() {
+        AudioListener::SetVolume(1.0f);
+        AudioMixer::SetVolume(AudioGroup::Sound, 1.0f);
+        AudioMixer::SetVolume(AudioGroup::Music, 1.0f);
+    }
+    AudioSource* Source(std::shared_ptr<const AudioClip> clip, float volume, bool loop, AudioGroup group = AudioGroup::Sound) {
         auto* s = GameObject::Create("Source")->AddComponent<AudioSource>();
         s->clip = std::move(clip);
+        s->group = group;
         s->SetVolume(volume);
         s->loop = loop;
         return s;
@@ -47,21 +54,44 @@ TEST_F(AudioMixerTest, SourcesAreSilentUntilPlayed) {
 }
 
 TEST_F(AudioMixerTest, VolumesMultiplyAndSourcesAdd) {
+    // a sound and a music source, each of a constant 0.4
     struct Case {
-        float a, b, listener, expected;
+        float sound, music, soundGroup, musicGroup, listener, expected;
     };
-    for (const Case c : {Case{1.0f, 0.0f, 1.0f, 0.4f}, Case{0.5f, 0.5f, 1.0f, 0.4f}, Case{1.0f, 1.0f, 0.5f, 0.4f},
-                         Case{1.0f, 1.0f, 0.0f, 0.0f}}) {
-        AudioSource* a = Source(Constant(0.4f, 1000), c.a, true);
-        AudioSource* b = Source(Constant(0.4f, 1000), c.b, true);
+    for (const Case c : {Case{1.0f, 0.0f, 1.0f, 1.0f, 1.0f, 0.4f}, Case{0.5f, 0.5f, 1.0f, 1.0f, 1.0f, 0.4f},
+                         Case{1.0f, 1.0f, 1.0f, 1.0f, 0.5f, 0.4f}, Case{1.0f, 1.0f, 1.0f, 1.0f, 0.0f, 0.0f},
+                         Case{1.0f, 1.0f, 0.0f, 1.0f, 1.0f, 0.4f}, Case{1.0f, 1.0f, 1.0f, 0.0f, 1.0f, 0.4f},
+                         Case{1.0f, 1.0f, 0.5f, 0.5f, 1.0f, 0.4f}, Case{1.0f, 1.0f, 0.0f, 0.0f, 1.0f, 0.0f}}) {
+        AudioSource* a = Source(Constant(0.4f, 1000), c.sound, true);
+        AudioSource* b = Source(Constant(0.4f, 1000), c.music, true, AudioGroup::Music);
         a->Play();
         b->Play();
+        AudioMixer::SetVolume(AudioGroup::Sound, c.soundGroup);
+        AudioMixer::SetVolume(AudioGroup::Music, c.musicGroup);
         AudioListener::SetVolume(c.listener);
         std::vector<float> out = Mix(4);
-        EXPECT_NEAR(out[0], c.expected, 1e-6) << c.a << " " << c.b << " " << c.listener;
+        EXPECT_NEAR(out[0], c.expected, 1e-6) << c.sound << " " << c.music << " " << c.soundGroup << " " << c.musicGroup << " "
+                                              << c.listener;
         EXPECT_EQ(out[0], out[1]) << "both channels";
         a->Stop();
         b->Stop();
+    }
+}
+
+TEST_F(AudioMixerTest, APausedWorldIsSilentAndEverySourceGoesOnFromWhereItStopped) {
+    AudioSource* s = Source(Constant(0.25f, 1000), 1.0f, false);
+    s->Play();
+    Mix(100);
+    for (PauseSource source : {PauseSource::WindowFocus, PauseSource::Player}) {
+        world.SetPaused(source, true);
+        const double at = s->playhead;
+        for (float v : Mix(200)) ASSERT_EQ(v, 0.0f);
+        AudioMixer::Advance(0.5);  // the headless path: real time passes, the sound does not
+        EXPECT_EQ(s->playhead, at);
+        EXPECT_TRUE(s->isPlaying());
+        world.SetPaused(source, false);
+        EXPECT_FLOAT_EQ(Mix(1)[0], 0.25f);
+        EXPECT_EQ(s->playhead, at + 1.0);
     }
 }
 

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/World.h"
 #include "engine/storage/PreferenceStore.h"
 #include "tests/engine/storage/TempFolder.h"
 
@@ -338,6 +339,28 @@ TEST_F(PreferenceStoreTest, SharedStoreFollowsTheFolderItIsPointedAt) {
     EXPECT_EQ(Prefs::GetInt("kx_firstRewardedInfoSent"), 1);
     EXPECT_FALSE(Prefs::HasKey("only-here"));
     PreferenceStore::UseFolder({});  // lazily: nothing is opened in the real persistent folder
+}
+
+// A phone may end a paused app without another word: what was written is on disk as the pause begins,
+// what the game's own pause handlers write included.
+TEST_F(PreferenceStoreTest, TheSharedStoreCommitsAsTheApplicationPauses) {
+    PreferenceStore::UseFolder(folder.path);
+    World world;
+    world.ApplicationPauseEvent.Add([](bool paused) {
+        if (paused) Prefs::SetInt("n_Money_count", 275);
+    });
+    Prefs::SetInt("n_Money_count", 250);
+    Prefs::SetString("kx_lastCurrencyBonusClaimTimestamp", "638000000000000000");
+    EXPECT_FALSE(PreferenceStore(File()).HasKey("n_Money_count")) << "not committed yet";
+
+    world.SetPaused(PauseSource::Scripted, true);
+    {
+        PreferenceStore onDisk(File());
+        EXPECT_EQ(onDisk.GetInt("n_Money_count"), 275);
+        EXPECT_EQ(onDisk.GetString("kx_lastCurrencyBonusClaimTimestamp"), "638000000000000000");
+    }
+    world.SetPaused(PauseSource::Scripted, false);
+    PreferenceStore::UseFolder({});
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
@@ -32,6 +33,9 @@
 #include "game/menu/MainPanelSlider.h"
 #include "game/menu/MenuBuilder.h"
 #include "game/menu/MuteButtonController.h"
+#include "game/menu/PlayerSettings.h"
+#include "game/menu/SettingToggle.h"
+#include "game/menu/SettingsPopup.h"
 #include "game/menu/SwitchButton.h"
 
 namespace zemba {
@@ -60,7 +64,7 @@ protected:
         tabs = MenuBuilder::BuildShopTabs(*menu.panels[0].content);
         mute = MenuBuilder::BuildMuteButton(canvas->transform());
     }
-    void TearDown() override { AudioListener::SetVolume(1.0f); }
+    void TearDown() override { PlayerSettings::Set(PlayerSetting::Sound, true); }
     void Frames(int n) { world.RunFrames(n, DT); }
     static Rect ScreenRect(const RectTransform& r) {
         std::array<glm::vec2, 4> c{};
@@ -133,7 +137,41 @@ TEST_P(MenuBuilderTest, ATapOnAButtonsCentreReachesItInEveryStateOfTheBar) {
         EXPECT_EQ(tabs.switcher->currentCanvas, static_cast<ShopCanvasType>(tab));
     }
     events->Click(ScreenRect(*mute->GetComponent<RectTransform>()).center());
-    EXPECT_EQ(AudioListener::volume(), 0.0f);
+    EXPECT_EQ(AudioMixer::volume(AudioGroup::Sound), 0.0f);
+}
+
+TEST_P(MenuBuilderTest, TheSettingsPopupsOpenAndCloseByTapAndEveryTargetOnThemIsAtLeast48Dp) {
+    for (bool pause : {false, true}) {
+        SettingsMenu popup;
+        {
+            CreationBatch batch;
+            popup = pause ? MenuBuilder::BuildPauseOverlay() : MenuBuilder::BuildSettingsMenu();
+        }
+        Frames(2);
+        events->Click(ScreenRect(*popup.openButton->GetComponent<RectTransform>()).center());
+        ASSERT_TRUE(popup.popup->isOpen()) << (pause ? "pause" : "settings");
+        EXPECT_EQ(world.isPaused(PauseSource::Player), pause);
+        std::vector<Button*> buttons;
+        popup.canvas->GetComponentsInChildren(buttons, false);
+        EXPECT_EQ(buttons.size(), 5u) << "the corner button, three switches, close";
+        const Rect screen{0, 0, static_cast<float>(GetParam().width), static_cast<float>(GetParam().height)};
+        for (Button* b : buttons) {
+            const Rect r = ScreenRect(*b->GetComponent<RectTransform>());
+            EXPECT_GE(r.width, GetParam().minTapPixels) << b->gameObject().name();
+            EXPECT_GE(r.height, GetParam().minTapPixels) << b->gameObject().name();
+            EXPECT_GE(r.x, -0.5f) << b->gameObject().name();
+            EXPECT_GE(r.y, -0.5f) << b->gameObject().name();
+            EXPECT_LE(r.x + r.width, screen.width + 0.5f) << b->gameObject().name();
+            EXPECT_LE(r.y + r.height, screen.height + 0.5f) << b->gameObject().name();
+        }
+        // Behind the open card nothing takes a tap: the bar's first button stays unchosen.
+        menu.switcher->SwitchCanvasTo(MainCanvasType::Turret);
+        events->Click(ScreenRect(*menu.bar.buttons[0]->GetComponent<RectTransform>()).center());
+        EXPECT_EQ(menu.switcher->currentCanvas, MainCanvasType::Turret);
+        events->Click(ScreenRect(*popup.closeButton->GetComponent<RectTransform>()).center());
+        EXPECT_FALSE(popup.popup->isOpen());
+        EXPECT_FALSE(world.isPaused());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, MenuBuilderTest, ::testing::ValuesIn(SCREENS),
@@ -196,6 +234,29 @@ TEST(MenuLabels, AreLargeEnoughAndStandOutFromWhatTheyStandOn) {
     }
 }
 
+TEST(MenuLabels, OnTheSettingsCardTooAreLargeEnoughAndStandOut) {
+    World world;
+    Screen::SetSize(1080, 1920);
+    SettingsMenu popup;
+    {
+        CreationBatch batch;
+        popup = MenuBuilder::BuildSettingsMenu();
+    }
+    const glm::vec4 card = popup.panel.root->GetComponent<Image>()->color();
+    std::vector<RichTextLabel*> labels;
+    popup.panel.root->GetComponentsInChildren(labels, true);
+    ASSERT_EQ(labels.size(), 8u) << "the title, three names, three states, close";
+    for (RichTextLabel* l : labels) EXPECT_GE(l->fontSize(), MenuLayout::MIN_LABEL_DP * MenuLayout::UNITS_PER_DP) << l->text();
+    for (SettingToggle* t : popup.panel.toggles) {
+        const RichTextLabel* name = t->transform().parent()->GetComponentInChildren<RichTextLabel>(true);
+        EXPECT_GE(Contrast(name->color(), card), 4.5f) << name->text();
+        EXPECT_GE(Contrast(t->onTextColor, SpriteCentre(t->onSprite.c_str())), 4.5f) << name->text();
+        EXPECT_GE(Contrast(t->offTextColor, SpriteCentre(t->offSprite.c_str())), 4.5f) << name->text();
+    }
+    const RichTextLabel* close = popup.closeButton->GetComponentInChildren<RichTextLabel>(true);
+    EXPECT_GE(Contrast(close->color(), SpriteCentre(popup.closeButton->GetComponent<Image>()->sprite().c_str())), 4.5f);
+}
+
 TEST(MenuWiring, CamerasDepthOfFieldAndMusicComeConnected) {
     World world;
     GameManager* gm = GameObject::Create("GM")->AddComponent<GameManager>();
@@ -231,6 +292,8 @@ TEST(MenuWiring, CamerasDepthOfFieldAndMusicComeConnected) {
     (void)dof;
 
     AudioSource* end = battleMusic->endBGM.Get();
+    for (const AudioSource* music : {garageMusic, battleMusic->battleBGM.Get(), end})
+        EXPECT_EQ(music->group, AudioGroup::Music) << "the music switch turns it off, not the sound switch";
     gm->StartGame();
     gm->EndGame(true);
     EXPECT_TRUE(end->isPlaying());

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
@@ -25,6 +26,7 @@
 #include "game/menu/LayoutGroupUpdater.h"
 #include "game/menu/MuteButtonController.h"
 #include "game/menu/NotificationLabel.h"
+#include "game/menu/PlayerSettings.h"
 
 namespace zemba {
 namespace {
@@ -130,13 +132,14 @@ TEST_F(BadgeTest, WhicheverGoesFirstNoHandlerIsLeftBehind) {
 
 class AudioFeedbackTest : public ::testing::Test {
 protected:
-    ~AudioFeedbackTest() override { AudioListener::SetVolume(1.0f); }
+    ~AudioFeedbackTest() override { PlayerSettings::Set(PlayerSetting::Sound, true); }
     World world;
 };
 
+// The mute button is the player's sound switch: the sounds go, the music and the listener stay.
 TEST_F(AudioFeedbackTest, TwoClicksOnTheMuteButtonRestoreFullVolumeWhateverItWas) {
     for (float before : {1.0f, 0.4f, 0.0f}) {
-        AudioListener::SetVolume(before);
+        AudioMixer::SetVolume(AudioGroup::Sound, before);
         MuteButtonController* mute;
         Button* button;
         Image* icon;
@@ -151,22 +154,25 @@ TEST_F(AudioFeedbackTest, TwoClicksOnTheMuteButtonRestoreFullVolumeWhateverItWas
             mute->image = icon;
             mute->button = button;
         }
+        auto sound = [] { return AudioMixer::volume(AudioGroup::Sound); };
         EXPECT_EQ(icon->sprite(), before > 0.0f ? "on" : "off");
         button->onClick.Invoke();
-        EXPECT_EQ(AudioListener::volume(), before > 0.0f ? 0.0f : 1.0f) << before;
+        EXPECT_EQ(sound(), before > 0.0f ? 0.0f : 1.0f) << before;
         button->onClick.Invoke();
-        EXPECT_EQ(AudioListener::volume(), before > 0.0f ? 1.0f : 0.0f) << before;
+        EXPECT_EQ(sound(), before > 0.0f ? 1.0f : 0.0f) << before;
         button->onClick.Invoke();
         button->onClick.Invoke();
-        EXPECT_EQ(AudioListener::volume(), before > 0.0f ? 1.0f : 0.0f);
+        EXPECT_EQ(sound(), before > 0.0f ? 1.0f : 0.0f);
         if (before > 0.0f) {
             button->onClick.Invoke();
             button->onClick.Invoke();
         } else {
             button->onClick.Invoke();
         }
-        EXPECT_EQ(AudioListener::volume(), 1.0f) << "from " << before;
+        EXPECT_EQ(sound(), 1.0f) << "from " << before;
         EXPECT_EQ(icon->sprite(), "on");
+        EXPECT_EQ(AudioMixer::volume(AudioGroup::Music), 1.0f);
+        EXPECT_EQ(AudioListener::volume(), 1.0f);
     }
 }
 
