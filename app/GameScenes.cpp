@@ -13,6 +13,7 @@
 #include "engine/random/Random.h"
 #include "engine/storage/PersistentFolder.h"
 #include "engine/storage/PreferenceStore.h"
+#include "game/car/CarEffectTemplates.h"
 #include "game/scenes/EntryScene.h"
 #include "engine/tween/TweenEngine.h"
 #include "game/scenes/GarageScene.h"
@@ -39,6 +40,8 @@ int SetUpGame(GameSetup& setup, const std::string& scene, std::string& error) {
     Analytics::ConnectLevelProgress();
 
     Physics::SetCollisionMatrix(CollisionMatrix::Load(Content::Path("data/physics_layers.json")));
+    // Content names these (an arena's boost pads, a breakable's explosion, the skid marks' pool).
+    RegisterCarEffectTemplates();
 
     // The renderer's extensions, as a renderer asset would author them: the cavity pass after the sky,
     // depth of field (where a volume asks for it) after everything in the scene.

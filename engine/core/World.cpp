@@ -190,7 +190,10 @@ void World::EndBatch() {
     if (--batchDepth > 0) return;
     std::vector<Component*> queued;
     queued.swap(batchAwake);
-    if (queued.empty()) return RunAfterCreationSteps();
+    if (queued.empty()) {
+        if (creationStepDepth == 0) RunAfterCreationSteps();
+        return;
+    }
 
     // Creation steps run in tree order: depth-first from each top-most root, components in add order.
     std::vector<GameObject*> roots;
@@ -214,13 +217,16 @@ void World::EndBatch() {
                 stack.push_back(&(*it)->gameObject());
         }
     }
+    // A creation step may build a tree of its own (a pool's objects); that tree is awake when its
+    // Instantiate returns, but the builders' last words wait for every creation step of this batch.
+    ++creationStepDepth;
     for (Component* c : ordered)
         if (c->awakeQueued) AwakeComponent(c);
-    RunAfterCreationSteps();
+    if (--creationStepDepth == 0) RunAfterCreationSteps();
 }
 
 void World::AfterCreationSteps(std::function<void()> then) {
-    if (batchDepth > 0)
+    if (batchDepth > 0 || creationStepDepth > 0)
         afterCreationSteps.push_back(std::move(then));
     else
         then();

@@ -145,7 +145,9 @@ public:
     bool InBatch() const { return batchDepth > 0; }
     // Runs `then` once the creation steps of the objects being built have run (at the end of the
     // outermost batch), or at once when nothing is being built: a builder's last word on a tree that
-    // needs every component of it created, still before the tree's first frame.
+    // needs every component of it created, still before the tree's first frame. A tree built inside a
+    // creation step (a pool filling itself) does not cut the outer batch short: its builder's last word
+    // waits with the others.
     void AfterCreationSteps(std::function<void()> then);
     int CreationScene() const;
 
@@ -234,6 +236,7 @@ private:
     std::vector<Component*> batchAwake;
     std::vector<std::function<void()>> afterCreationSteps;
     int batchDepth = 0;
+    int creationStepDepth = 0;  // creation steps of an outermost batch running (they may nest)
 
     std::vector<Ref<Object>> destroyQueue;
     std::vector<GameObject*> treeScratch, stackScratch;

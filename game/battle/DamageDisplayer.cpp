@@ -1,8 +1,30 @@
 #include "game/battle/DamageDisplayer.h"
 
+#include "game/car/HealthBarController.h"
 #include "game/framework/Pooling.h"
 
 namespace zemba {
+
+void DamageDisplayer::Awake() {
+    MonoSingleton::Awake();
+    if (IsStray()) return;
+    HealthBarController::ShowDamageRequestedEvent.Add(this, &DamageDisplayer::OnHealthBarDamage);
+    HealthBarController::ShowDestroyedRequestedEvent.Add(this, &DamageDisplayer::OnHealthBarDestroyed);
+    listening = true;
+}
+
+void DamageDisplayer::OnDestroy() {
+    if (!listening) return;
+    HealthBarController::ShowDamageRequestedEvent.Remove(this, &DamageDisplayer::OnHealthBarDamage);
+    HealthBarController::ShowDestroyedRequestedEvent.Remove(this, &DamageDisplayer::OnHealthBarDestroyed);
+    listening = false;
+}
+
+void DamageDisplayer::OnHealthBarDamage(CollisionDamage damageArgs, glm::vec3 worldPos) {
+    ShowDamage(damageArgs, worldPos, ColorPreset::White);
+}
+
+void DamageDisplayer::OnHealthBarDestroyed(glm::vec3 worldPos) { ShowDestroyed(worldPos, ColorPreset::White); }
 
 DamageCounterPoolable* DamageDisplayer::TakeLabel(ColorPreset preset) {
     PoolingManager* pools = PoolingManager::instance();

@@ -1,6 +1,7 @@
 // Floating damage numbers on the HUD: red for hits the player's car takes (PlayerDamageDisplayer),
-// white for hits on opponents and for the "DESTROYED!" notice (the opponents' health bars). Each is a
-// pooled DamageCounterPoolable placed on `canvas`.
+// white for hits on opponents and for the "DESTROYED!" notice (the opponents' health bars, which ask
+// through HealthBarController's static ShowDamageRequestedEvent and ShowDestroyedRequestedEvent: the
+// display listens to them while it exists). Each is a pooled DamageCounterPoolable placed on `canvas`.
 #pragma once
 
 #include <glm/vec3.hpp>
@@ -27,7 +28,14 @@ public:
     void ShowDamage(const CollisionDamage& damageArgs, glm::vec3 worldPos, ColorPreset preset);
     void ShowDestroyed(glm::vec3 worldPos, ColorPreset preset);
 
+    void Awake() override;
+    void OnDestroy() override;
+
 private:
+    void OnHealthBarDamage(CollisionDamage damageArgs, glm::vec3 worldPos);
+    void OnHealthBarDestroyed(glm::vec3 worldPos);
+    bool listening = false;
+
     DamageCounterPoolable* TakeLabel(ColorPreset preset);
 };
 

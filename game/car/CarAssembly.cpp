@@ -11,7 +11,6 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
-#include "engine/render/MeshRenderer.h"
 #include "game/car/BodyPaint.h"
 #include "game/car/WheelVisual.h"
 #include "game/vehicle/AIVehicleDriver.h"
@@ -160,12 +159,10 @@ GameObject* Build(const CarBlueprint& b) {
         wheels[i] = go->AddComponent<WheelCollider>();
         ApplyWheel(*wheels[i], t);
         if (!b.tyreMesh) continue;
-        // Beside the wheel, not under it: the visual follows the wheel's pose, spin and steering included.
-        GameObject* tyre = GameObject::Create(CarAssembly::TYRE_NAMES[i], &root->transform());
-        auto* r = tyre->AddComponent<MeshRenderer>();
-        r->SetSharedMesh(b.tyreMesh);
-        r->sharedMaterial = b.tyreMaterial;
-        tyre->AddComponent<WheelVisual>()->wheel = wheels[i];
+        WheelVisualSetup tyre;
+        tyre.tire.meshes.tire = b.tyreMesh;
+        tyre.tire.tireMaterial = b.tyreMaterial;
+        AddWheelVisual(*go, tyre);
     }
     ApplyController(*root->AddComponent<VehicleController>(), wheels, t);
     if (b.body && b.body->blastReceiver) root->AddComponent<VoxelExplosionDamageReceiver>();

@@ -7,8 +7,8 @@
 // A car's tree: the root (rigid body, damage receiver, hit points, ramming damage, push-back, the
 // controller, the initializer and, on a player's car, the driver and its haptics), a "Chassis" box, an
 // optional voxel "Body", and four wheels "Wheel FL", "Wheel FR", "Wheel RL", "Wheel RR" (front axle
-// first), each with an optional tyre drawn on its pose. The root, chassis and wheels are on layer
-// "Car" (layer 0 when the collision matrix names none).
+// first), each with an optional tyre drawn on its pose (game/car/WheelVisual.h). The root, chassis and
+// wheels are on layer "Car" (layer 0 when the collision matrix names none).
 #pragma once
 
 #include <array>
@@ -85,7 +85,6 @@ struct Car {
 class CarAssembly {
 public:
     static constexpr std::array<const char*, 4> WHEEL_NAMES = {"Wheel FL", "Wheel FR", "Wheel RL", "Wheel RR"};
-    static constexpr std::array<const char*, 4> TYRE_NAMES = {"Tyre FL", "Tyre FR", "Tyre RL", "Tyre RR"};
     // Above its rest height, so a clone's tyres do not start inside the ground.
     static constexpr float SPAWN_CLEARANCE = 0.01f;
 

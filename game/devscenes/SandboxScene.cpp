@@ -30,11 +30,13 @@
 #include "game/battle/OrbitCamController.h"
 #include "game/battle/OrbitCamTarget.h"
 #include "game/car/CarAssembly.h"
+#include "game/car/CarEffectTemplates.h"
 #include "game/devscenes/SandboxLayout.h"
 #include "game/framework/CameraManager.h"
 #include "game/framework/CanvasVisibilityController.h"
 #include "game/framework/GameManager.h"
 #include "game/framework/GameStarter.h"
+#include "game/framework/Pooling.h"
 #include "game/framework/UiBuilder.h"
 #include "game/input/InputManager.h"
 #include "game/input/JoystickManager.h"
@@ -251,6 +253,10 @@ void BuildSandboxScene(int scriptedTaps, bool scripted) {
     GameObject::Create("GameStarter")->AddComponent<GameStarter>()->autoStart = true;
     GameObject::Create("InputManager")->AddComponent<InputManager>()->frameDeltaSmoothing = 0.1f;
     GameObject::Create("Ambiance")->AddComponent<AmbianceManager>();
+    {
+        CreationBatch batch;
+        GameObject::Create("Pools")->AddComponent<PoolingManager>()->poolRecipes = CarFeedbackPoolRecipes();
+    }
     GameObject* sun = GameObject::Create("Sun");
     sun->transform().SetRotation(Math::EulerToQuat(layout.sun.rotation));
     sun->AddComponent<DirectionalLight>();

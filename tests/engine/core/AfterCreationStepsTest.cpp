@@ -35,6 +35,35 @@ TEST(AfterCreationSteps, RunsAfterTheLastCreationStepOfTheOutermostBatch) {
     EXPECT_EQ(g_calls, (std::vector<std::string>{"awake root", "awake child", "then"}));
 }
 
+// A creation step that builds a tree of its own, as a pool fills itself.
+class Builder : public Component {
+public:
+    void Awake() override {
+        GameObject* made = Instantiate(Prefab{"made", [] {
+            GameObject* go = GameObject::Create("made");
+            go->AddComponent<Noted>();
+            return go;
+        }});
+        g_calls.push_back(made->GetComponent<Noted>() ? "built" : "not built");
+    }
+};
+
+TEST(AfterCreationSteps, ATreeBuiltInsideACreationStepDoesNotRunThemBeforeTheRestOfTheBatch) {
+    World world;
+    g_calls.clear();
+    {
+        CreationBatch scene;
+        GameObject::Create("pools")->AddComponent<Builder>();
+        GameObject* car = GameObject::Create("car");
+        {
+            CreationBatch carBatch;
+            car->AddComponent<Noted>();
+            World::Current().AfterCreationSteps([] { g_calls.push_back("then"); });
+        }
+    }
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"awake made", "built", "awake car", "then"}));
+}
+
 TEST(AfterCreationSteps, RunsAtOnceOutsideABatch) {
     World world;
     g_calls.clear();

@@ -20,6 +20,7 @@
 #include "engine/ui/RichTextLabel.h"
 #include "game/battle/DamageCounterPoolable.h"
 #include "game/battle/DamageDisplayer.h"
+#include "game/car/HealthBarController.h"
 #include "game/battle/EnginePowerDisplayer.h"
 #include "game/battle/FoeCounterDisplayer.h"
 #include "game/battle/PlayerDamageDisplayer.h"
@@ -178,6 +179,20 @@ TEST_F(Hud, ALabelIsTiltedOnceInItsLifeWithin25Degrees) {
     }
     EXPECT_EQ(firstTilt.size(), Labels().CreatedCount()) << "first in, first out: every label has been out";
     EXPECT_GT(angles.size(), 10u);
+}
+
+TEST_F(Hud, AnOpponentsHealthBarShowsThePlayersHitsAndItsEndInWhite) {
+    HealthBarController::ShowDamageRequestedEvent.Invoke(Hit(2.0f), {0, 1, 0});
+    ASSERT_EQ(LabelsOut().size(), 1u);
+    EXPECT_EQ(LabelsOut()[0]->label->text(), "-20");
+    EXPECT_EQ(LabelsOut()[0]->label->colorGradient.topLeft, glm::vec4(1, 1, 1, 1));
+    HealthBarController::ShowDamageRequestedEvent.Invoke(Hit(2.0f, false), {0, 1, 0});
+    EXPECT_EQ(LabelsOut().size(), 1u) << "a hit without an indicator shows nothing";
+    HealthBarController::ShowDestroyedRequestedEvent.Invoke({0, 1, 0});
+    ASSERT_EQ(LabelsOut().size(), 2u);
+    int destroyed = 0;
+    for (const DamageCounterPoolable* l : LabelsOut()) destroyed += l->label->text() == "DESTROYED!" ? 1 : 0;
+    EXPECT_EQ(destroyed, 1);
 }
 
 TEST_F(Hud, ThePlayersCarShowsItsHitsInRed) {

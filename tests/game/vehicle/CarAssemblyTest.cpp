@@ -115,10 +115,12 @@ TEST_F(CarAssemblyTest, SpawnedInsideASceneBuildItIsAssembledAtTheEndOfTheBuildB
 
     w.Step();
     for (std::size_t i = 0; i < 4; ++i) {
-        const std::string name = CarAssembly::TYRE_NAMES[i];
-        const Transform* tyre = car.root->transform().Find(name);
+        const std::string name = CarAssembly::WHEEL_NAMES[i];
+        const auto* visual = car.wheels[i]->gameObject().GetComponent<WheelVisual>();
+        ASSERT_NE(visual, nullptr) << name;
+        EXPECT_EQ(visual->wheelCollider.Get(), car.wheels[i].Get());
+        const Transform* tyre = visual->meshTransform.Get();
         ASSERT_NE(tyre, nullptr) << name;
-        EXPECT_EQ(tyre->gameObject().GetComponent<WheelVisual>()->wheel.Get(), car.wheels[i].Get());
         glm::vec3 p;
         glm::quat q;
         car.wheels[i]->GetWorldPose(p, q);
