@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "game/devscenes/SandboxScene.h"
+
 namespace zemba {
 
 struct Options {
@@ -17,6 +19,7 @@ struct Options {
     std::string scene;           // build index or scene name; empty = not given: the entry scene
     std::string reportPath;      // empty = no report
     std::string screenshotPath;  // empty = no screenshot
+    std::optional<SandboxCarParts> car;  // the sandbox player's car parts; empty = the layout's
     bool help = false;
 };
 

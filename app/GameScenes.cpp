@@ -51,7 +51,7 @@ int SetUpGame(const GameSetup& setup, const std::string& scene, std::string& err
 
     SceneManager::Register(0, "EntryScene", BuildEntryScene);
     SceneManager::Register(1, "Garage", BuildGarageScene);
-    RegisterDevScenes();
+    RegisterDevScenes(setup.car);
 
     if (scene.empty()) return 0;
     int index = -1;

@@ -4,11 +4,14 @@
 #include <optional>
 #include <string>
 
+#include "game/devscenes/SandboxScene.h"
+
 namespace zemba {
 
 struct GameSetup {
     std::string dataDir;           // empty = the user's data folder
     std::optional<unsigned> seed;  // empty = seeded from the clock
+    std::optional<SandboxCarParts> car;  // the sandbox player's car parts (--car)
 };
 
 // Registers every scene with the current world and sets up storage and random. Returns the build

@@ -103,6 +103,7 @@ int main(int argc, char** argv) {
     GameSetup setup;
     setup.dataDir = options.dataDir;
     setup.seed = options.seed;
+    setup.car = options.car;
     std::string error;
     int firstScene = SetUpGame(setup, options.scene, error);
     if (firstScene < 0) {

@@ -189,7 +189,10 @@ void World::EndBatch() {
     if (--batchDepth > 0) return;
     std::vector<Component*> queued;
     queued.swap(batchAwake);
-    if (queued.empty()) return RunAfterCreationSteps();
+    if (queued.empty()) {
+        if (!runningCreationSteps) RunAfterCreationSteps();
+        return;
+    }
 
     // Creation steps run in tree order: depth-first from each top-most root, components in add order.
     std::vector<GameObject*> roots;
@@ -213,8 +216,12 @@ void World::EndBatch() {
                 stack.push_back(&(*it)->gameObject());
         }
     }
+    const bool outermost = !runningCreationSteps;
+    runningCreationSteps = true;
     for (Component* c : ordered)
         if (c->awakeQueued) AwakeComponent(c);
+    if (!outermost) return;
+    runningCreationSteps = false;
     RunAfterCreationSteps();
 }
 

@@ -197,6 +197,10 @@ private:
     std::vector<Component*> batchAwake;
     std::vector<std::function<void()>> afterCreationSteps;
     int batchDepth = 0;
+    // The outermost batch is running its creation steps. A batch that one of them opens and closes
+    // (a pool filling itself in its Awake) runs its own creation steps at once, but leaves the
+    // after-creation calls to the outermost batch: they were made for trees whose steps are still to come.
+    bool runningCreationSteps = false;
 
     std::vector<Ref<Object>> destroyQueue;
     std::vector<GameObject*> treeScratch, stackScratch;

@@ -1,9 +1,12 @@
 #include "game/car/CarAssembly.h"
 
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
@@ -12,8 +15,14 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
 #include "game/car/BodyPaint.h"
+#include "game/car/TireInfoDatabaseSO.h"
 #include "game/car/WheelVisual.h"
+#include "game/framework/CanvasVisibilityController.h"
+#include "game/framework/UiBuilder.h"
+#include "game/rendering/PrimitiveMeshes.h"
 #include "game/vehicle/AIVehicleDriver.h"
 #include "game/vehicle/CollisionDamageGenerator.h"
 #include "game/vehicle/CollisionDamageReceiver.h"
@@ -22,6 +31,9 @@
 #include "game/vehicle/PlayerVehicleHaptics.h"
 #include "game/vehicle/VehicleController.h"
 #include "game/vehicle/VehicleUnit.h"
+#include "game/voxel/CarSkeletonEjector.h"
+#include "game/voxel/CollectableVoxelRepairer.h"
+#include "game/voxel/CollisionVoxelCarver.h"
 #include "game/voxel/VoxelColliderGenerator.h"
 #include "game/voxel/VoxelExplosionDamageReceiver.h"
 #include "game/voxel/VoxelMeshBuilder.h"
@@ -117,11 +129,16 @@ void ApplyController(VehicleController& vc, const std::array<WheelCollider*, 4>&
 // ---------------------------------------------------------------------------------------------------
 // [SECTION] the tree
 
+int LayerNamed(const char* name) {
+    const int found = Physics::collisionMatrix().NameToLayer(name);
+    return found >= 0 ? found : 0;
+}
+
 void AddBody(GameObject& root, const CarBodyBlueprint& b) {
     GameObject* body = GameObject::Create("Body", &root.transform());
     body->transform().SetLocalPosition(b.localPosition);
     body->AddComponent<VoxelStructure>();
-    body->AddComponent<VoxelMeshBuilder>();
+    body->AddComponent<VoxelMeshBuilder>()->meshHolderHeightOffset = b.meshHolderHeightOffset;
     body->AddComponent<VoxelStateManipulator>()->minimumVoxelRatio = b.minimumVoxelRatio;
     if (b.collisionBoxes) {
         auto* boxes = body->AddComponent<VoxelColliderGenerator>();
@@ -129,18 +146,83 @@ void AddBody(GameObject& root, const CarBodyBlueprint& b) {
         boxes->verticalDivisions = b.verticalDivisions;
         boxes->boundsCoverage = b.boundsCoverage;
     }
-    body->AddComponent<BodyPaint>();
+    body->AddComponent<BodyPaint>()->paint = b.paint;
+    if (b.debrisRecipe && b.repairRecipe) {
+        root.AddComponent<CollisionVoxelCarver>()->voxelPieceRecipe = b.debrisRecipe;
+        root.AddComponent<CollectableVoxelRepairer>()->voxelPieceRecipe = b.repairRecipe;
+    }
+    if (b.collisionBoxes && b.blastReceiver) root.AddComponent<VoxelExplosionDamageReceiver>();
+}
+
+void AddSkeleton(GameObject& root, const CarSkeletonBlueprint& s) {
+    GameObject* skeleton = GameObject::Create("Skeleton", &root.transform());
+    // Not on the car's layer: while attached it rides inside the car's own colliders.
+    skeleton->SetLayer(LayerNamed("LooseWheel"));
+    skeleton->transform().SetLocalPosition(s.localPosition);
+    skeleton->AddComponent<BoxCollider>()->SetSize(s.size);
+    auto* rb = skeleton->AddComponent<Rigidbody>();
+    rb->SetMass(s.mass);
+    rb->SetKinematic(true);
+    GameObject* frame = GameObject::Create("Frame", &skeleton->transform());
+    frame->transform().SetLocalScale(s.size);
+    auto* r = frame->AddComponent<MeshRenderer>();
+    static const std::shared_ptr<Mesh> unitBox = PrimitiveMeshes::Box(glm::vec3(1.0f), 1.0f);
+    r->SetSharedMesh(unitBox);
+    r->sharedMaterial = s.material;
+    skeleton->AddComponent<CarSkeletonEjector>();
+}
+
+// Beside the wheel, not under it: the visual follows the wheel's pose, spin and steering included.
+void AddTyre(GameObject& root, std::size_t index, WheelCollider& wheel, const TireInfo& tire) {
+    GameObject* tyre = GameObject::Create(CarAssembly::TYRE_NAMES[index], &root.transform());
+    tyre->AddComponent<WheelVisual>()->wheel = &wheel;
+    GameObject* tireMesh = GameObject::Create("Tire", &tyre->transform());
+    tireMesh->transform().SetLocalScale(glm::vec3(tire.scale));
+    auto* r = tireMesh->AddComponent<MeshRenderer>();
+    r->SetSharedMesh(tire.mesh.tire);
+    r->sharedMaterial = tire.tireMaterial;
+    GameObject* rim = GameObject::Create("Rim", &tireMesh->transform());
+    auto* rr = rim->AddComponent<MeshRenderer>();
+    rr->SetSharedMesh(tire.mesh.rim);
+    rr->sharedMaterial = tire.rimMaterial;
+}
+
+void AddEngineSound(GameObject& root) {
+    GameObject* engine = GameObject::Create("Engine Sound", &root.transform());
+    for (auto [name, clip, loop] : {std::tuple{"Low Rev", "engine_low", true}, std::tuple{"High Rev", "engine_high", true},
+                                    std::tuple{"Destroy", "car_destroy", false}, std::tuple{"Skid", "skid", true}}) {
+        auto* source = GameObject::Create(name, &engine->transform())->AddComponent<AudioSource>();
+        source->clip = AudioClip::Get(clip);
+        source->loop = loop;
+        source->playOnAwake = loop;
+        source->SetVolume(0.0f);
+    }
+}
+
+// Hidden until a hit by the player shows it: a dark holder with the fading ghost of lost health and
+// the fill over it.
+void AddHealthBar(GameObject& root) {
+    GameObject* canvas = UiBuilder::ScreenCanvas("Health Bar", 5, &root.transform());
+    canvas->AddComponent<CanvasGroup>()->blocksRaycasts = false;
+    canvas->AddComponent<CanvasVisibilityController>()->startHidden = true;
+    Image* holder = UiBuilder::Panel("Bar Holder", canvas->transform(), {{0, 0}, {0, 0}, {120, 16}, {0, 0}}, {0.05f, 0.05f, 0.08f, 0.8f});
+    for (auto [name, color] : {std::pair{"Ghost Fill", glm::vec4(1.0f, 1.0f, 1.0f, 0.0f)}, std::pair{"Fill", glm::vec4(0.9f, 0.2f, 0.15f, 1.0f)}}) {
+        Image* fill = UiBuilder::Panel(name, holder->transform(), {{0, 0}, {1, 1}, {-4, -4}, {0, 0}}, color);
+        fill->type = ImageType::Filled;
+        fill->fillMethod = FillMethod::Horizontal;
+        fill->SetRaycastTarget(false);
+    }
+    holder->SetRaycastTarget(false);
 }
 
 GameObject* Build(const CarBlueprint& b) {
     const VehicleTuning& t = b.tuning;
-    const int found = Physics::collisionMatrix().NameToLayer("Car");
-    const int layer = found >= 0 ? found : 0;
+    const int layer = LayerNamed("Car");
     GameObject* root = GameObject::Create(b.name);
     root->SetLayer(layer);
     ApplyBody(*root->AddComponent<Rigidbody>(), t);
     root->AddComponent<CollisionDamageReceiver>();
-    root->AddComponent<VehicleUnit>();
+    root->AddComponent<VehicleUnit>()->explosionFX = b.explosionFX;
     auto* generator = root->AddComponent<CollisionDamageGenerator>();
     ApplyDamage(*generator, *root->AddComponent<CollisionForceAdder>(), t);
 
@@ -150,8 +232,10 @@ GameObject* Build(const CarBlueprint& b) {
     chassis->AddComponent<BoxCollider>()->SetSize(t.body.chassisSize);
 
     if (b.body) AddBody(*root, *b.body);
+    if (b.skeleton) AddSkeleton(*root, *b.skeleton);
 
     const std::array<glm::vec3, 4> mounts = t.WheelMounts();
+    const TireInfo* tire = b.tires && !b.tires->tireInfos.empty() ? &b.tires->tireInfos.front() : nullptr;
     std::array<WheelCollider*, 4> wheels{};
     for (std::size_t i = 0; i < wheels.size(); ++i) {
         GameObject* go = GameObject::Create(CarAssembly::WHEEL_NAMES[i], &root->transform());
@@ -159,22 +243,21 @@ GameObject* Build(const CarBlueprint& b) {
         go->transform().SetLocalPosition(mounts[i]);
         wheels[i] = go->AddComponent<WheelCollider>();
         ApplyWheel(*wheels[i], t);
-        if (!b.tyreMesh) continue;
-        // Beside the wheel, not under it: the visual follows the wheel's pose, spin and steering included.
-        GameObject* tyre = GameObject::Create(CarAssembly::TYRE_NAMES[i], &root->transform());
-        auto* r = tyre->AddComponent<MeshRenderer>();
-        r->SetSharedMesh(b.tyreMesh);
-        r->sharedMaterial = b.tyreMaterial;
-        tyre->AddComponent<WheelVisual>()->wheel = wheels[i];
+        if (tire) AddTyre(*root, i, *wheels[i], *tire);
     }
     ApplyController(*root->AddComponent<VehicleController>(), wheels, t);
-    if (b.body && b.body->blastReceiver) root->AddComponent<VoxelExplosionDamageReceiver>();
-    root->AddComponent<CarInitializer>()->restHeight = t.RestHeight();
+    auto* initializer = root->AddComponent<CarInitializer>();
+    initializer->voxelDatabase = b.voxelDatabase;
+    initializer->restHeight = t.RestHeight();
     if (b.driver == CarDriver::Player) {
         root->AddComponent<PlayerVehicleDriver>()->sensitivity = t.playerDriver.sensitivity;
         root->AddComponent<PlayerVehicleHaptics>();
     } else if (b.driver == CarDriver::Computer) {
         root->AddComponent<AIVehicleDriver>();
+    }
+    if (b.presentation) {
+        AddEngineSound(*root);
+        AddHealthBar(*root);
     }
     return root;
 }
@@ -203,13 +286,13 @@ Prefab CarAssembly::Template(CarBlueprint blueprint) {
     return Prefab{std::move(name), [b = std::move(blueprint)] { return Build(b); }};
 }
 
-Car CarAssembly::Spawn(const Prefab& carTemplate, const CarSetup& setup, glm::vec3 ground, glm::quat rotation) {
+Car CarAssembly::Spawn(const Prefab& carTemplate, const CarConfig& config, glm::vec3 ground, glm::quat rotation) {
     CreationBatch batch;  // the creation steps run with the car standing where it belongs
     GameObject* root = Instantiate(carTemplate, ground, rotation);
     if (!root) return {};
     if (auto* initializer = root->GetComponent<CarInitializer>()) {
         root->transform().SetPosition(ground + rotation * glm::vec3(0.0f, initializer->restHeight + SPAWN_CLEARANCE, 0.0f));
-        initializer->SetForInitialization(setup);
+        initializer->SetForInitialization(config);
         // As soon as every part of the tree has run its creation step (the body's builders listen for
         // the structure's clouds), not a frame later: the body and its hulls are there from the start.
         World::Current().AfterCreationSteps([ref = Ref<CarInitializer>(initializer)] {

@@ -35,6 +35,29 @@ TEST(AfterCreationSteps, RunsAfterTheLastCreationStepOfTheOutermostBatch) {
     EXPECT_EQ(g_calls, (std::vector<std::string>{"awake root", "awake child", "then"}));
 }
 
+// What a pool does when the scene's creation steps reach it: builds its objects, each in a batch of its own.
+class Filler : public Component {
+public:
+    void Awake() override {
+        g_calls.push_back("awake " + gameObject().name());
+        CreationBatch piece;
+        GameObject::Create("piece")->AddComponent<Noted>();
+    }
+};
+
+TEST(AfterCreationSteps, ABatchOpenedByACreationStepLeavesThemToTheOutermostBatch) {
+    World world;
+    g_calls.clear();
+    {
+        CreationBatch scene;
+        GameObject::Create("pools")->AddComponent<Filler>();
+        GameObject* car = GameObject::Create("car");
+        car->AddComponent<Noted>();
+        World::Current().AfterCreationSteps([] { g_calls.push_back("then"); });
+    }
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"awake pools", "awake piece", "awake car", "then"}));
+}
+
 TEST(AfterCreationSteps, RunsAtOnceOutsideABatch) {
     World world;
     g_calls.clear();
