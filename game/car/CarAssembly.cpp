@@ -1,5 +1,6 @@
 #include "game/car/CarAssembly.h"
 
+#include <algorithm>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -17,7 +18,6 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
-#include "game/car/BodyPaint.h"
 #include "game/car/TireInfoDatabaseSO.h"
 #include "game/car/WheelVisual.h"
 #include "game/framework/CanvasVisibilityController.h"
@@ -146,7 +146,6 @@ void AddBody(GameObject& root, const CarBodyBlueprint& b) {
         boxes->verticalDivisions = b.verticalDivisions;
         boxes->boundsCoverage = b.boundsCoverage;
     }
-    body->AddComponent<BodyPaint>()->paint = b.paint;
     if (b.debrisRecipe && b.repairRecipe) {
         root.AddComponent<CollisionVoxelCarver>()->voxelPieceRecipe = b.debrisRecipe;
         root.AddComponent<CollectableVoxelRepairer>()->voxelPieceRecipe = b.repairRecipe;
@@ -163,12 +162,29 @@ void AddSkeleton(GameObject& root, const CarSkeletonBlueprint& s) {
     auto* rb = skeleton->AddComponent<Rigidbody>();
     rb->SetMass(s.mass);
     rb->SetKinematic(true);
-    GameObject* frame = GameObject::Create("Frame", &skeleton->transform());
-    frame->transform().SetLocalScale(s.size);
-    auto* r = frame->AddComponent<MeshRenderer>();
+    // A ladder frame with the engine block at its nose, in proportion to the box.
     static const std::shared_ptr<Mesh> unitBox = PrimitiveMeshes::Box(glm::vec3(1.0f), 1.0f);
-    r->SetSharedMesh(unitBox);
-    r->sharedMaterial = s.material;
+    const glm::vec3 h = s.size * 0.5f;
+    const float rail = std::min(h.x, h.y) * 0.6f;
+    struct Piece {
+        glm::vec3 centre, size;
+    };
+    const Piece pieces[] = {
+        {{-h.x + rail * 0.5f, 0.0f, 0.0f}, {rail, s.size.y, s.size.z}},
+        {{h.x - rail * 0.5f, 0.0f, 0.0f}, {rail, s.size.y, s.size.z}},
+        {{0.0f, 0.0f, -h.z * 0.7f}, {s.size.x, s.size.y * 0.6f, rail}},
+        {{0.0f, 0.0f, 0.0f}, {s.size.x, s.size.y * 0.6f, rail}},
+        {{0.0f, 0.0f, h.z * 0.7f}, {s.size.x, s.size.y * 0.6f, rail}},
+        {{0.0f, h.y * 1.5f, h.z * 0.55f}, {s.size.x * 0.6f, s.size.y * 2.0f, s.size.z * 0.22f}},
+    };
+    for (const Piece& piece : pieces) {
+        GameObject* part = GameObject::Create("Frame", &skeleton->transform());
+        part->transform().SetLocalPosition(piece.centre);
+        part->transform().SetLocalScale(piece.size);
+        auto* r = part->AddComponent<MeshRenderer>();
+        r->SetSharedMesh(unitBox);
+        r->sharedMaterial = s.material;
+    }
     skeleton->AddComponent<CarSkeletonEjector>();
 }
 
@@ -249,6 +265,7 @@ GameObject* Build(const CarBlueprint& b) {
     auto* initializer = root->AddComponent<CarInitializer>();
     initializer->voxelDatabase = b.voxelDatabase;
     initializer->restHeight = t.RestHeight();
+    if (b.body) initializer->paint = b.body->paint;
     if (b.driver == CarDriver::Player) {
         root->AddComponent<PlayerVehicleDriver>()->sensitivity = t.playerDriver.sensitivity;
         root->AddComponent<PlayerVehicleHaptics>();

@@ -10,8 +10,8 @@
 //               blast receiver; the player's driver and haptics, or the computer driver
 //   "Chassis"   a box on the root's layer: the collider the body has from its creation (its centre of
 //               mass), and the one box per car that aims and sensors look for
-//   "Body"      the voxel body: structure, mesh builder, manipulator, paint and, when asked, the
-//               collision boxes (layer 11, joining the root's body)
+//   "Body"      the voxel body: structure, mesh builder, manipulator and, when asked, the collision
+//               boxes (layer 11, joining the root's body)
 //   "Skeleton"  the frame left of a wreck: a kinematic body of its own on the loose-wheel layer, thrown
 //               free when the car dies (CarSkeletonEjector)
 //   "Wheel FL", "Wheel FR", "Wheel RL", "Wheel RR" (front axle first): the wheel colliders, and beside
@@ -58,7 +58,7 @@ enum class CarDriver {
 };
 
 // The voxel body, a child of the root: the structure the initializer merges the config's clouds into,
-// the mesh builder, the manipulator and the paint. With both recipes the body is coupled to the hit
+// the mesh builder and the manipulator, drawn in the paint. With both recipes the body is coupled to the hit
 // points: hits carve it and throw debris, repairs and respawns fly its cubes back.
 struct CarBodyBlueprint {
     glm::vec3 localPosition{0.0f};

@@ -5,6 +5,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "game/car/BodyPaint.h"
 #include "game/car/CarVoxelDatabaseSO.h"
 #include "game/car/WheelVisual.h"
 #include "game/vehicle/CollisionDamageReceiver.h"
@@ -61,6 +62,7 @@ void CarInitializer::Initialize() {
     if (auto* structure = GetComponentInChildren<VoxelStructure>(true); structure && voxelDatabase) {
         std::array<std::shared_ptr<const VoxelCloudSO>, 2> clouds;
         voxelDatabase->GetVoxelClouds(carConfig.chassisType, carConfig.bumperType, clouds[0], clouds[1]);
+        structure->materialOverrides = {{BodyPaint::PAINT_MATERIAL, BodyPaint::MaterialFor(paint)}};
         if (clouds[0] && clouds[1]) structure->Initialize(clouds);
     }
     std::vector<WheelVisual*> wheels;

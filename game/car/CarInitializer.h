@@ -1,7 +1,8 @@
 // Makes a clone of a car template a particular car, once, before its first frame, from a CarConfig:
 // sanitises it, merges the chassis and bumper clouds into the voxel body, gives every wheel its tire,
 // then sets hit points, armour, engine torque and steering limit (pointing the car's heading where it
-// faces) and arms the turret. CarAssembly::Spawn hands over the config and initialises the clone as
+// faces) and arms the turret. The body is drawn in the template's paint, which whoever spawns the car
+// may change before it is initialised. CarAssembly::Spawn hands over the config and initialises the clone as
 // soon as its tree is complete; a clone made by hand that is handed its config (SetForInitialization)
 // is initialised when its first frame starts.
 //
@@ -13,6 +14,8 @@
 
 #include <memory>
 #include <string>
+
+#include <glm/vec4.hpp>
 
 #include "engine/core/Component.h"
 #include "game/vehicle/CarConfig.h"
@@ -26,6 +29,7 @@ public:
     // ---- authored by the template ----
     std::shared_ptr<const CarVoxelDatabaseSO> voxelDatabase;
     float restHeight = 0.0f;  // of the root above flat ground with the wheels at rest
+    glm::vec4 paint{1.0f};    // of the body's painted groups (game/car/BodyPaint.h); read when initialised
 
     void SetForInitialization(const CarConfig& value);
     // Applies the config now; later calls (and the first frame) do nothing.

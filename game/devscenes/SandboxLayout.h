@@ -82,13 +82,13 @@ struct SandboxLayout {
     SandboxCar player{SANDBOX_PLAYER_CAR, {0.0f, 0.0f, -14.0f}, 0.0f, {0.93f, 0.33f, 0.2f, 1.0f},
                       SandboxConfig(ChassisType::ChassisB, BumperType::BumperA, TireType::TireB, 100.0f)};
     std::vector<SandboxCar> parked{
-        {SANDBOX_PARKED_CAR, {-6.0f, 0.0f, -5.0f}, 30.0f, {0.25f, 0.55f, 0.95f, 1.0f},
+        {SANDBOX_PARKED_CAR, {-4.5f, 0.0f, -4.0f}, 30.0f, {0.25f, 0.55f, 0.95f, 1.0f},
          SandboxConfig(ChassisType::ChassisA, BumperType::BumperB, TireType::TireA)},
         {SANDBOX_PARKED_CAR, {-5.0f, 0.0f, 3.0f}, 150.0f, {0.35f, 0.8f, 0.35f, 1.0f},
          SandboxConfig(ChassisType::ChassisC, BumperType::BumperC, TireType::TireD)},
         {SANDBOX_PARKED_CAR, {3.0f, 0.0f, 9.0f}, 75.0f, {0.95f, 0.78f, 0.2f, 1.0f},
          SandboxConfig(ChassisType::E_ChassisC, BumperType::BumperD, TireType::TireC)},
-        {SANDBOX_PARKED_CAR, {-9.0f, 0.0f, -5.0f}, 20.0f, {0.6f, 0.6f, 0.65f, 1.0f},
+        {SANDBOX_PARKED_CAR, {-10.0f, 0.0f, -1.0f}, 20.0f, {0.6f, 0.6f, 0.65f, 1.0f},
          SandboxConfig(ChassisType::E_ChassisJ, BumperType::BumperE, TireType::TireE)},
         {SANDBOX_PARKED_CAR, {-13.0f, 0.0f, -12.0f}, 60.0f, {0.6f, 0.6f, 0.65f, 1.0f},
          SandboxConfig(ChassisType::E_ChassisG, BumperType::BumperA, TireType::TireB)}};

@@ -30,7 +30,6 @@
 #include "game/battle/OrbitCamController.h"
 #include "game/battle/OrbitCamTarget.h"
 #include "game/car/CarAssembly.h"
-#include "game/car/BodyPaint.h"
 #include "game/car/CarTemplates.h"
 #include "game/devscenes/SandboxLayout.h"
 #include "game/framework/CameraManager.h"
@@ -93,7 +92,8 @@ GameObject* SpawnCar(const SandboxCar& spawn, const std::string& name, const std
     GameObject* root = car.root.Get();
     if (!root) return nullptr;
     root->SetName(name);
-    if (auto* paint = root->GetComponentInChildren<BodyPaint>(true)) paint->paint = spawn.paint;
+    // Still before it is initialised: the scene is being built.
+    if (CarInitializer* initializer = car.initializer.Get()) initializer->paint = spawn.paint;
     return root;
 }
 
@@ -147,7 +147,7 @@ void BuildHud() {
     GameObject* canvas = UiBuilder::ScreenCanvas("HudCanvas", 0);
     Image* surface = UiBuilder::Panel("TouchSurface", canvas->transform(), RectLayout::Stretch(), {0, 0, 0, 0});
     surface->gameObject().AddComponent<TouchSurface>();
-    RichTextLabel* title = UiBuilder::Label("Title", canvas->transform(), {{0.0f, 1.0f}, {0.0f, 1.0f}, {640, 90}, {330, -56}},
+    RichTextLabel* title = UiBuilder::Label("Title", canvas->transform(), {{0.0f, 1.0f}, {0.0f, 1.0f}, {900, 90}, {460, -56}},
                                             "<color=#ffd23f>CAR LAB</color>\n<size=24>drag to steer - tap a parked car to hit it, hold to wreck it</size>", 40);
     title->alignment = TextAnchor::UpperLeft;
     title->SetRaycastTarget(false);
@@ -283,7 +283,7 @@ Routine SandboxScript::Run() {
         if (OrbitCamController* orbit = OrbitCamController::instance()) {
             orbit->horizontal = 35.0f;
             orbit->vertical = 22.0f;
-            orbit->zoom = 10.0f;
+            orbit->zoom = 11.5f;
             orbit->SetTarget(parked.front()->gameObject().AddComponent<OrbitCamTarget>());
         }
     }
@@ -308,7 +308,7 @@ Routine SandboxScript::Run() {
     } else if (closeUp && !parked.empty()) {
         Transform& victim = *parked.front();
         if (shot == SandboxShot::Burst) {
-            for (int i = 0; i < 4; ++i) co_await press(aim(victim), 1);
+            for (int i = 0; i < 6; ++i) co_await press(aim(victim), 1);
         } else {
             const int held = static_cast<int>(std::ceil(0.6f / std::max(Time::deltaTime(), 1e-3f)));
             co_await press(aim(victim), held);
@@ -395,20 +395,23 @@ void BuildSandboxScene(const SandboxSettings& settings) {
 
 void BuildCarGalleryScene() {
     SandboxLayout layout = SandboxLayout::Load();
-    layout.camera.fieldOfView = 38.0f;
+    layout.blocks.clear();
+    layout.camera.fieldOfView = 50.0f;
     Camera* camera = BuildStage(layout);
-    const Prefab* parked = PrefabRegistry::Find(SANDBOX_PARKED_CAR);
-    constexpr float SPACING = 3.1f;
+    // Left to right in the order of their values, each turned a little to show its side, seen from the
+    // front and a little above: the whole row in one picture.
+    constexpr float SPACING = 3.4f;
     const int count = PartTypeCount<ChassisType>();
     for (int i = 0; i < count; ++i) {
-        SandboxCar spawn{SANDBOX_PARKED_CAR, {(static_cast<float>(i) - 0.5f * static_cast<float>(count - 1)) * SPACING, 0.0f, 0.0f}, 25.0f,
-                         IsPlayerChassis(static_cast<ChassisType>(i)) ? layout.player.paint : glm::vec4(0.6f, 0.6f, 0.65f, 1.0f),
-                         SandboxConfig(static_cast<ChassisType>(i), static_cast<BumperType>(i % PartTypeCount<BumperType>()),
+        const auto chassis = static_cast<ChassisType>(i);
+        SandboxCar spawn{SANDBOX_PARKED_CAR, {(0.5f * static_cast<float>(count - 1) - static_cast<float>(i)) * SPACING - 1.2f, 0.0f, 0.0f}, 22.0f,
+                         IsPlayerChassis(chassis) ? layout.player.paint : CarTemplatesSO::Shared().opponentPaint,
+                         SandboxConfig(chassis, static_cast<BumperType>(i % PartTypeCount<BumperType>()),
                                        static_cast<TireType>(i % PartTypeCount<TireType>()))};
-        if (parked) SpawnCar(spawn, std::string(PartTypeName(static_cast<ChassisType>(i))), "gallery");
+        SpawnCar(spawn, std::string(PartTypeName(chassis)), "gallery");
     }
-    // Front on, from a little above: the whole row in one picture.
-    camera->transform().SetPositionAndRotation({0.0f, 11.0f, 34.0f}, Math::LookRotation(glm::normalize(glm::vec3(0.0f, -10.0f, -34.0f))));
+    const glm::vec3 eye{0.0f, 7.0f, 30.0f};
+    camera->transform().SetPositionAndRotation(eye, Math::LookRotation(glm::normalize(glm::vec3(0.0f, 0.8f, 0.0f) - eye)));
 }
 
 }  // namespace zemba

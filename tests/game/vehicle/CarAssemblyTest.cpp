@@ -113,7 +113,13 @@ TEST_F(CarAssemblyTest, SpawnedInsideASceneBuildItIsAssembledAtTheEndOfTheBuildB
     EXPECT_EQ(car.controller->maxMotorTorque, 900.0f);
     EXPECT_EQ(car.controller->maxSteeringAngle, 28.0f);
     EXPECT_NEAR(glm::distance(car.controller->heading.currentValue, glm::vec3(1, 0, 0)), 0.0f, 1e-6f) << "facing +x";
-    EXPECT_EQ(car.body->gameObject().GetComponent<BodyPaint>()->paint, blueprint.body->paint);
+    const std::string painted = BodyPaint::MaterialFor(blueprint.body->paint);
+    int paintGroups = 0;
+    for (const auto& group : car.body->subStructures) {
+        EXPECT_NE(group.material, BodyPaint::PAINT_MATERIAL) << "every painted group in the car's paint";
+        paintGroups += group.material == painted ? 1 : 0;
+    }
+    EXPECT_GT(paintGroups, 0);
 
     w.Step();
     for (std::size_t i = 0; i < 4; ++i) {
