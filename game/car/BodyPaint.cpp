@@ -11,7 +11,7 @@ std::string BodyPaint::MaterialFor(glm::vec4 paint) {
     static std::map<std::string, std::string> made;  // colour key -> the material's name
     char key[64];
     std::snprintf(key, sizeof key, "%.3f %.3f %.3f %.3f", paint.r, paint.g, paint.b, paint.a);
-    if (auto it = made.find(key); it != made.end() && Material::Find(it->second)) return it->second;
+    if (auto it = made.find(key); it != made.end()) return it->second;
     const Material* base = Material::Find(PAINT_MATERIAL);
     if (!base) return PAINT_MATERIAL;
     Material* copy = Material::Instantiate(*base);
