@@ -49,15 +49,27 @@ float ParticleSystem::NextFloat() {
     return static_cast<float>(r >> 40) * (1.0f / 16777216.0f);
 }
 
+namespace {
+
+// Every system on `object` and below it, inactive ones included, in the order GetComponentsInChildren
+// lists them; walked in place, since effects are played on every shot and hit.
+template <class F>
+void VisitSystems(const GameObject& object, F& f) {
+    for (const auto& c : object.AllComponents())
+        if (auto* s = dynamic_cast<ParticleSystem*>(c.get())) f(*s);
+    const Transform& t = object.transform();
+    for (int i = 0; i < t.childCount(); ++i) VisitSystems(t.GetChild(i)->gameObject(), f);
+}
+
+}  // namespace
+
 template <class F>
 void ParticleSystem::ForEachSystem(bool withChildren, F&& f) {
     if (!withChildren) {
         f(*this);
         return;
     }
-    std::vector<ParticleSystem*> systems;
-    GetComponentsInChildren(systems, true);
-    for (ParticleSystem* s : systems) f(*s);
+    VisitSystems(gameObject(), f);
 }
 
 void ParticleSystem::Play(bool withChildren) {

@@ -23,6 +23,7 @@
 #include "game/framework/CanvasVisibilityController.h"
 #include "game/framework/UiBuilder.h"
 #include "game/rendering/PrimitiveMeshes.h"
+#include "game/turret/TurretRig.h"
 #include "game/vehicle/AIVehicleDriver.h"
 #include "game/vehicle/CollisionDamageGenerator.h"
 #include "game/vehicle/CollisionDamageReceiver.h"
@@ -276,6 +277,7 @@ GameObject* Build(const CarBlueprint& b) {
         AddEngineSound(*root);
         AddHealthBar(*root);
     }
+    if (b.turretRig && b.turretConfigurations) AddTurret(*root, *b.turretRig, *b.turretConfigurations, b.name);
     return root;
 }
 

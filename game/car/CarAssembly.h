@@ -19,6 +19,7 @@
 //   "Engine Sound" the engine's four sources ("Low Rev", "High Rev", "Destroy", "Skid": loops at
 //               volume 0 until an engine sound controller drives them)
 //   "Health Bar"   the bar canvas over the car, hidden (fill, ghost and holder for a health bar)
+//   "Turret"    the turret rig: the controller, a model per turret type, its mount for every chassis
 // The root, chassis and wheels are on layer "Car" (layer 0 when the collision matrix names none).
 #pragma once
 
@@ -50,6 +51,8 @@ class VoxelStructure;
 class WheelCollider;
 struct PoolRecipe;
 struct TireInfoDatabaseSO;
+struct TurretConfigurationDatabaseSO;
+struct TurretRigSO;
 
 enum class CarDriver {
     None,    // whoever spawns the car sets its controller's targets
@@ -92,6 +95,10 @@ struct CarBlueprint {
     std::shared_ptr<const TireInfoDatabaseSO> tires;  // none: no wheel visuals; else drawn with the first tire
     std::optional<CarSkeletonBlueprint> skeleton;
     Prefab explosionFX;       // the unit's, played where the car dies
+    // The turret (game/turret/TurretRig.h) with its mount for every chassis, when both are given: data
+    // assets that live as long as the process (their Shared()), so the cars may point at them.
+    const TurretRigSO* turretRig = nullptr;
+    const TurretConfigurationDatabaseSO* turretConfigurations = nullptr;
     bool presentation = false;  // the engine sound's sources and the health bar canvas
 };
 

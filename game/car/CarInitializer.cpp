@@ -8,6 +8,7 @@
 #include "game/car/BodyPaint.h"
 #include "game/car/CarVoxelDatabaseSO.h"
 #include "game/car/WheelVisual.h"
+#include "game/turret/TurretController.h"
 #include "game/vehicle/CollisionDamageReceiver.h"
 #include "game/vehicle/VehicleController.h"
 #include "game/vehicle/VehicleUnit.h"
@@ -76,6 +77,8 @@ void CarInitializer::Initialize() {
         vc->ResetHeading();
         vc->heading.currentValue = vc->heading.targetValue;
     }
+    if (auto* turret = GetComponentInChildren<TurretController>(true))
+        turret->Initialize(carConfig.chassisType, carConfig.turretType, carConfig.turretDamage);
 }
 
 }  // namespace zemba

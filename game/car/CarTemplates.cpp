@@ -6,6 +6,9 @@
 #include "game/car/CarVoxelDatabaseSO.h"
 #include "game/car/TireInfoDatabaseSO.h"
 #include "game/framework/Pooling.h"
+#include "game/turret/TurretConfiguration.h"
+#include "game/turret/TurretRig.h"
+#include "game/turret/TurretTemplates.h"
 #include "game/voxel/VoxelPieceTemplates.h"
 
 namespace zemba {
@@ -80,6 +83,8 @@ CarBlueprint CarTemplates::Blueprint(std::string name, CarDriver driver) {
     b.skeleton = so.skeleton;
     b.explosionFX = ExplosionPrefab();
     b.presentation = true;
+    b.turretRig = &TurretRigSO::Shared();
+    b.turretConfigurations = &TurretConfigurationDatabaseSO::Shared();
     return b;
 }
 
@@ -87,7 +92,8 @@ void CarTemplates::Register() {
     PrefabRegistry::Register(CarAssembly::Template(Blueprint(PLAYER_CAR, CarDriver::Player)));
     PrefabRegistry::Register(CarAssembly::Template(Blueprint(OPPONENT_CAR, CarDriver::Computer)));
     PrefabRegistry::Register(ExplosionPrefab());
-    for (const PoolRecipe* recipe : PoolRecipes()) PrefabRegistry::Register(recipe->poolablePrefab);
+    RegisterTurretTemplates();
+    for (const PoolRecipe* recipe : {&DebrisRecipe(), &RepairRecipe(), &SkidTrailRecipe()}) PrefabRegistry::Register(recipe->poolablePrefab);
 }
 
 const PoolRecipe& CarTemplates::DebrisRecipe() {
@@ -105,7 +111,11 @@ const PoolRecipe& CarTemplates::SkidTrailRecipe() {
     return recipe;
 }
 
-std::vector<const PoolRecipe*> CarTemplates::PoolRecipes() { return {&DebrisRecipe(), &RepairRecipe(), &SkidTrailRecipe()}; }
+std::vector<const PoolRecipe*> CarTemplates::PoolRecipes() {
+    std::vector<const PoolRecipe*> recipes{&DebrisRecipe(), &RepairRecipe(), &SkidTrailRecipe()};
+    for (const PoolRecipe* turret : TurretPoolRecipes(TurretConfigurationDatabaseSO::Shared())) recipes.push_back(turret);
+    return recipes;
+}
 
 Prefab CarTemplates::ExplosionPrefab() {
     return Prefab{CAR_EXPLOSION, [] {

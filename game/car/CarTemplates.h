@@ -1,7 +1,8 @@
 // The game's two car templates, "PlayerCar" (the player's driver and haptics) and "OpponentCar" (the
 // computer driver), built by car assembly from content/data/car_templates.json: the template tuning
 // with the 0.425 wheel radius the tires were made for, a voxel body coupled to the hit points, the
-// wreck's skeleton, tires from the tire database and the presentation's places. Each clone becomes a
+// wreck's skeleton, tires from the tire database, the turret rig and the presentation's places. Each
+// clone becomes a
 // particular car from a CarConfig (CarAssembly::Spawn). Also the templates they need by name: the car
 // explosion ("CarExplosion"), the debris and repair cubes ("DebrisCube", "RepairCube") and the skid
 // trail ("SkidTrail"), and the pool recipes that hand the pieces out.
@@ -77,7 +78,7 @@ public:
     static const PoolRecipe& DebrisRecipe();
     static const PoolRecipe& RepairRecipe();
     static const PoolRecipe& SkidTrailRecipe();
-    // Every pool these cars take from, each once.
+    // Every pool these cars take from, each once: their pieces, the skid trail and their turrets' fire.
     static std::vector<const PoolRecipe*> PoolRecipes();
     // A burst of fire and smoke that removes itself once its last particle is gone.
     static Prefab ExplosionPrefab();

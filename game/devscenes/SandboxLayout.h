@@ -19,10 +19,11 @@
 
 namespace zemba {
 
-// The player's car is the game's own template; the parked ones are the same car without a driver,
-// registered when the sandbox is built.
-inline constexpr const char* SANDBOX_PLAYER_CAR = "PlayerCar";
+// The game's car without its turret, with the player's driver and without a driver; and the gallery's,
+// turret and all. Registered when the sandbox is built.
+inline constexpr const char* SANDBOX_PLAYER_CAR = "Sandbox Player Car";
 inline constexpr const char* SANDBOX_PARKED_CAR = "Sandbox Parked Car";
+inline constexpr const char* GALLERY_CAR = "Gallery Car";
 
 inline CarConfig SandboxConfig(ChassisType chassis, BumperType bumper, TireType tire, float health = 150.0f) {
     CarConfig c;

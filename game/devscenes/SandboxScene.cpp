@@ -77,10 +77,16 @@ private:
 };
 
 // The game's templates, the parked car (the player's without a driver) and the props.
+// The lab's cars carry no turret, so what hits a parked car is the finger; the gallery's do.
 void RegisterTemplates() {
     CarTemplates::Register();
     PropTemplates::Register();
-    PrefabRegistry::Register(CarAssembly::Template(CarTemplates::Blueprint(SANDBOX_PARKED_CAR, CarDriver::None)));
+    for (auto [name, driver] : {std::pair{SANDBOX_PLAYER_CAR, CarDriver::Player}, std::pair{SANDBOX_PARKED_CAR, CarDriver::None}}) {
+        CarBlueprint b = CarTemplates::Blueprint(name, driver);
+        b.turretRig = nullptr;
+        PrefabRegistry::Register(CarAssembly::Template(std::move(b)));
+    }
+    PrefabRegistry::Register(CarAssembly::Template(CarTemplates::Blueprint(GALLERY_CAR, CarDriver::None)));
 }
 
 // The car at a spawn point of the layout, or null (one line said why) when its template is unknown.
@@ -404,7 +410,7 @@ void BuildCarGalleryScene() {
     const int count = PartTypeCount<ChassisType>();
     for (int i = 0; i < count; ++i) {
         const auto chassis = static_cast<ChassisType>(i);
-        SandboxCar spawn{SANDBOX_PARKED_CAR, {(0.5f * static_cast<float>(count - 1) - static_cast<float>(i)) * SPACING - 1.2f, 0.0f, 0.0f}, 22.0f,
+        SandboxCar spawn{GALLERY_CAR, {(0.5f * static_cast<float>(count - 1) - static_cast<float>(i)) * SPACING - 1.2f, 0.0f, 0.0f}, 22.0f,
                          IsPlayerChassis(chassis) ? layout.player.paint : CarTemplatesSO::Shared().opponentPaint,
                          SandboxConfig(chassis, static_cast<BumperType>(i % PartTypeCount<BumperType>()),
                                        static_cast<TireType>(i % PartTypeCount<TireType>()))};

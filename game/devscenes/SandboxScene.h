@@ -1,13 +1,13 @@
 // The car lab: a developer scene to drive the game's car in and try what cars do. A tiled floor walled
-// in, a ramp, the player's car ("PlayerCar" from its CarConfig: drag to steer at full throttle,
-// orbit camera, joystick), parked cars of several chassis (opponents' included), crates and barrels
+// in, a ramp, the player's car (the game's "PlayerCar" without its turret, from its CarConfig: drag to
+// steer at full throttle, orbit camera, joystick), parked cars of several chassis (opponents' included), crates and barrels
 // that shatter, repair pickups and a boost pad. A tap on a parked car hits it through its damage
 // receiver (cubes fly off), a long press destroys it (its skeleton and wheels are thrown) and two
 // seconds later it respawns, its cubes flying back in. Its layout is content/scenes/sandbox.json
 // (SandboxLayout); the parked cars are the player's car without a driver ("Sandbox Parked Car").
 //
 // Scripted variants drive the finger for screenshots (SandboxShot), and the car gallery shows every
-// chassis in a row.
+// chassis in a row, turrets and all.
 #pragma once
 
 #include <optional>

@@ -2,9 +2,47 @@
 
 #include <algorithm>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Log.h"
+#include "engine/core/PrefabRegistry.h"
 
 namespace zemba {
+
+// ---- PoolRecipe ----
+
+bool ZembaReadContent(const nlohmann::ordered_json& json, PoolRecipe& recipe, std::string& problem) {
+    constexpr int MOST = 100000;
+    if (!json.is_object()) {
+        problem = "is not a recipe {\"poolablePrefab\": name, \"startingPoolSize\": count}";
+        return false;
+    }
+    for (auto it = json.begin(); it != json.end(); ++it)
+        if (it.key() != "poolablePrefab" && it.key() != "startingPoolSize") {
+            problem = "has a member '" + it.key() + "' a recipe does not have";
+            return false;
+        }
+    const auto prefab = json.find("poolablePrefab");
+    if (prefab == json.end() || !prefab->is_string()) {
+        problem = "does not name its template in 'poolablePrefab'";
+        return false;
+    }
+    const Prefab* found = PrefabRegistry::Find(prefab->get<std::string>());
+    if (!found) {
+        problem = "names the template '" + prefab->get<std::string>() + "', which is not registered";
+        return false;
+    }
+    int size = 0;
+    if (const auto count = json.find("startingPoolSize"); count != json.end()) {
+        if (!count->is_number_integer() || count->get<std::int64_t>() < 0 || count->get<std::int64_t>() > MOST) {
+            problem = "has a 'startingPoolSize' that is not a whole number in [0, " + std::to_string(MOST) + "]";
+            return false;
+        }
+        size = count->get<int>();
+    }
+    recipe = PoolRecipe{found->name, size, *found};
+    return true;
+}
 
 // ---- StandardPoolable ----
 

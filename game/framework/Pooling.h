@@ -10,6 +10,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
 #include "game/framework/MonoSingleton.h"
@@ -25,6 +27,10 @@ struct PoolRecipe {
     int startingPoolSize = 0;
     Prefab poolablePrefab;  // its root carries a StandardPoolable
 };
+
+// A recipe in a content file: {"poolablePrefab": "<a template registered by that name>",
+// "startingPoolSize": n >= 0}, named after its template. False, with the problem, for anything else.
+bool ZembaReadContent(const nlohmann::ordered_json& json, PoolRecipe& recipe, std::string& problem);
 
 class StandardPoolable : public Component {
 public:

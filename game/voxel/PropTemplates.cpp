@@ -10,12 +10,13 @@
 #include "engine/physics/CollisionMatrix.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/storage/File.h"
 #include "game/vehicle/RepairCollectable.h"
 #include "game/voxel/Breakable.h"
 #include "game/voxel/VoxelCloudLoader.h"
-#include "game/voxel/VoxelCloudMesh.h"
+#include "game/voxel/VoxelCloudMeshes.h"
 #include "game/voxel/VoxelMeshBuilder.h"
 
 namespace zemba {
@@ -47,6 +48,15 @@ Box BoundsOf(std::string_view cloudName) {
             box.max = glm::max(box.max, glm::vec3(p) + VOXEL_HALF_EDGE);
         }
     return box;
+}
+
+// A renderer per material group of the cloud, each on a child of `target` named after its material.
+void Draw(GameObject& target, std::string_view cloud) {
+    for (const VoxelCloudMesh& m : VoxelCloudMeshes(cloud)) {
+        auto* renderer = GameObject::Create(m.material, &target.transform())->AddComponent<MeshRenderer>();
+        renderer->SetSharedMesh(m.mesh);
+        renderer->sharedMaterial = m.material;
+    }
 }
 
 int LayerNamed(const char* name) {
@@ -88,7 +98,7 @@ GameObject* BuildBreakable(const PropSO& prop) {
         auto* box = part->AddComponent<BoxCollider>();
         box->SetCenter(bounds.Center());
         box->SetSize(bounds.Size());
-        VoxelCloudMeshes::Draw(*part, VoxelCloudMeshes::Of(cloud));
+        Draw(*part, cloud);
     }
     auto* solid = root->AddComponent<BoxCollider>();
     if (!whole.Empty()) {
@@ -125,7 +135,7 @@ GameObject* BuildRepairPickup(const PropSO& prop) {
     GameObject* mesh = GameObject::Create("Mesh", &root->transform());
     GameObject* art = GameObject::Create("Art", &mesh->transform());
     art->transform().SetLocalPosition(-(bounds.Empty() ? glm::vec3(0.0f) : bounds.Center()));
-    for (const std::string& cloud : prop.parts) VoxelCloudMeshes::Draw(*art, VoxelCloudMeshes::Of(cloud));
+    for (const std::string& cloud : prop.parts) Draw(*art, cloud);
     root->AddComponent<RepairCollectable>();
     return root;
 }
@@ -136,7 +146,7 @@ GameObject* BuildBoostPad(const PropSO& prop) {
     Box bounds;
     for (const std::string& cloud : prop.parts) {
         bounds.Add(BoundsOf(cloud));
-        VoxelCloudMeshes::Draw(*root, VoxelCloudMeshes::Of(cloud));
+        Draw(*root, cloud);
     }
     auto* trigger = root->AddComponent<BoxCollider>();
     const glm::vec3 size = bounds.Empty() ? glm::vec3(2.5f, 0.2f, 2.5f) : bounds.Size();

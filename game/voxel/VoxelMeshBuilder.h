@@ -39,12 +39,12 @@
 #include "engine/jobs/JobHandle.h"
 #include "engine/jobs/NativeArray.h"
 #include "engine/jobs/NativeList.h"
+#include "engine/physics/Collider.h"
 #include "engine/render/Mesh.h"
 
 namespace zemba {
 
 class GameObject;
-class MeshCollider;
 class MeshRenderer;
 class VoxelStructure;
 

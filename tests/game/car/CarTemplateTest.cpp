@@ -25,6 +25,8 @@
 #include "game/car/WheelVisual.h"
 #include "game/framework/CanvasVisibilityController.h"
 #include "game/framework/Pooling.h"
+#include "game/turret/TurretConfiguration.h"
+#include "game/turret/TurretController.h"
 #include "game/vehicle/AIVehicleDriver.h"
 #include "game/vehicle/CollisionDamageGenerator.h"
 #include "game/vehicle/CollisionDamageReceiver.h"
@@ -143,6 +145,11 @@ TEST_F(CarTemplateTest, BothTemplatesBuildTheWholeCarByName) {
             ASSERT_NE(s->gameObject().GetComponent<AudioSource>(), nullptr) << source;
             EXPECT_EQ(s->gameObject().GetComponent<AudioSource>()->volume(), 0.0f) << source;
         }
+        const auto* turret = root.GetComponentInChildren<TurretController>(true);
+        ASSERT_NE(turret, nullptr) << "the turret rig";
+        ASSERT_NE(turret->configuration, nullptr) << "armed from the config";
+        EXPECT_EQ(turret->configuration->type, CarConfig{}.turretType);
+
         const Transform* bar = root.transform().Find("Health Bar");
         ASSERT_NE(bar, nullptr);
         EXPECT_NE(bar->gameObject().GetComponent<Canvas>(), nullptr);
@@ -250,6 +257,10 @@ TEST_F(CarTemplateTest, AConfigFromASaveFileIsCheckedAndClamped) {
     EXPECT_EQ(c.speed, CarConfig::MAX_SPEED);
     EXPECT_EQ(c.handling, CarConfig::MIN_HANDLING);
     EXPECT_EQ(c.turretDamage, -7.0f) << "passed on unclamped";
+    const auto* turret = car.root->GetComponentInChildren<TurretController>(true);
+    ASSERT_TRUE(turret && turret->configuration);
+    EXPECT_EQ(turret->configuration->type, TurretType::Bazooka);
+    EXPECT_EQ(turret->damage, -7.0f);
     EXPECT_EQ(car.unit->maxHP, 1.0f);
     EXPECT_EQ(car.controller->maxMotorTorque, 5000.0f);
     EXPECT_EQ(car.controller->maxSteeringAngle, 20.0f);
