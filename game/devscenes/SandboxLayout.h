@@ -19,11 +19,10 @@
 
 namespace zemba {
 
-// The game's car without its turret, with the player's driver and without a driver; and the gallery's,
-// turret and all. Registered when the sandbox is built.
+// The game's car without its turret, with the player's driver and without a driver, registered when
+// the sandbox is built.
 inline constexpr const char* SANDBOX_PLAYER_CAR = "Sandbox Player Car";
 inline constexpr const char* SANDBOX_PARKED_CAR = "Sandbox Parked Car";
-inline constexpr const char* GALLERY_CAR = "Gallery Car";
 
 inline CarConfig SandboxConfig(ChassisType chassis, BumperType bumper, TireType tire, float health = 150.0f) {
     CarConfig c;

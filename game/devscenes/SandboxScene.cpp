@@ -77,7 +77,7 @@ private:
 };
 
 // The game's templates, the parked car (the player's without a driver) and the props.
-// The lab's cars carry no turret, so what hits a parked car is the finger; the gallery's do.
+// The lab's cars carry no turret, so what hits a parked car is the finger.
 void RegisterTemplates() {
     CarTemplates::Register();
     PropTemplates::Register();
@@ -86,7 +86,6 @@ void RegisterTemplates() {
         b.turretRig = nullptr;
         PrefabRegistry::Register(CarAssembly::Template(std::move(b)));
     }
-    PrefabRegistry::Register(CarAssembly::Template(CarTemplates::Blueprint(GALLERY_CAR, CarDriver::None)));
 }
 
 // The car at a spawn point of the layout, or null (one line said why) when its template is unknown.
@@ -410,7 +409,7 @@ void BuildCarGalleryScene() {
     const int count = PartTypeCount<ChassisType>();
     for (int i = 0; i < count; ++i) {
         const auto chassis = static_cast<ChassisType>(i);
-        SandboxCar spawn{GALLERY_CAR, {(0.5f * static_cast<float>(count - 1) - static_cast<float>(i)) * SPACING - 1.2f, 0.0f, 0.0f}, 22.0f,
+        SandboxCar spawn{SANDBOX_PARKED_CAR, {(0.5f * static_cast<float>(count - 1) - static_cast<float>(i)) * SPACING - 1.2f, 0.0f, 0.0f}, 22.0f,
                          IsPlayerChassis(chassis) ? layout.player.paint : CarTemplatesSO::Shared().opponentPaint,
                          SandboxConfig(chassis, static_cast<BumperType>(i % PartTypeCount<BumperType>()),
                                        static_cast<TireType>(i % PartTypeCount<TireType>()))};

@@ -7,7 +7,7 @@
 // (SandboxLayout); the parked cars are the player's car without a driver ("Sandbox Parked Car").
 //
 // Scripted variants drive the finger for screenshots (SandboxShot), and the car gallery shows every
-// chassis in a row, turrets and all.
+// chassis in a row.
 #pragma once
 
 #include <optional>
