@@ -8,7 +8,8 @@ namespace {
 
 TEST(CommandLine, ReadsEveryFlag) {
     ParseResult r = ParseCommandLine({"--headless", "--frames", "300", "--fixed-dt", "0.02", "--seed", "7",
-                                      "--data-dir", "/tmp/d", "--scene", "1", "--report", "r.json"});
+                                      "--data-dir", "/tmp/d", "--scene", "1", "--report", "r.json", "--car",
+                                      "E_ChassisJ,BumperD,TireB"});
     ASSERT_EQ(r.error, "");
     EXPECT_TRUE(r.options.headless);
     EXPECT_EQ(r.options.frames, 300);
@@ -17,6 +18,8 @@ TEST(CommandLine, ReadsEveryFlag) {
     EXPECT_EQ(r.options.dataDir, "/tmp/d");
     EXPECT_EQ(r.options.scene, "1");
     EXPECT_EQ(r.options.reportPath, "r.json");
+    EXPECT_EQ(r.options.car, (SandboxCarParts{ChassisType::E_ChassisJ, BumperType::BumperD, TireType::TireB}));
+    EXPECT_FALSE(ParseCommandLine({"--headless"}).options.car) << "the layout's parts unless asked";
 }
 
 struct BadCase {
@@ -43,7 +46,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, CommandLineBad,
                                            BadCase{{"--scene", ""}, "unknown scene ''"},
                                            BadCase{{"--report", ""}, "--report"},
                                            BadCase{{"--screenshot", ""}, "--screenshot"},
-                                           BadCase{{"--data-dir", ""}, "--data-dir"}));
+                                           BadCase{{"--data-dir", ""}, "--data-dir"},
+                                           BadCase{{"--car"}, "--car"},
+                                           BadCase{{"--car", ""}, "--car needs chassis,bumper,tire"},
+                                           BadCase{{"--car", "ChassisA,BumperA"}, "not 'ChassisA,BumperA'"},
+                                           BadCase{{"--car", "ChassisA,BumperA,TireA,Sniper"}, "--car needs"},
+                                           BadCase{{"--car", "E_ChassisH,BumperA,TireA"}, "'E_ChassisH' is not a chassis"},
+                                           BadCase{{"--car", "ChassisA,bumperA,TireA"}, "'bumperA' is not a bumper"},
+                                           BadCase{{"--car", "ChassisA,BumperA,TireF"}, "'TireF' is not a tire"},
+                                           BadCase{{"--car", "0,0,0"}, "'0' is not a chassis"}));
 
 }  // namespace
 }  // namespace zemba

@@ -93,7 +93,9 @@ INSTANTIATE_TEST_SUITE_P(
                       "running headless, nothing is drawn", false},
         FailedRunCase{"EmptySceneName", {"--headless", "--scene", ""}, 2, "zemba: unknown scene ''", false},
         FailedRunCase{"UnknownSceneName", {"--headless", "--scene", "no-such-scene"}, 2,
-                      "zemba: unknown scene 'no-such-scene'", false}),
+                      "zemba: unknown scene 'no-such-scene'", false},
+        FailedRunCase{"UnknownCarPart", {"--headless", "--scene", "sandbox", "--car", "ChassisB,BumperZ,TireA"}, 2,
+                      "zemba: --car: 'BumperZ' is not a bumper", false}),
     [](const ::testing::TestParamInfo<FailedRunCase>& param) { return std::string(param.param.name); });
 
 }  // namespace
