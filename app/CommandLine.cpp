@@ -27,8 +27,8 @@ bool ParseSeconds(const std::string& text, double& out) {
 
 std::string Usage() {
     return "usage: zemba [--headless] [--frames N] [--fixed-dt S] [--seed S] [--data-dir DIR]\n"
-           "             [--scene INDEX|NAME] [--report FILE] [--screenshot FILE] [--workers N]\n"
-           "             [--hash-every N] [--record FILE] [--replay FILE] [--help]";
+           "             [--scene INDEX|NAME] [--car CHASSIS,BUMPER,TIRE] [--report FILE] [--screenshot FILE]\n"
+           "             [--workers N] [--hash-every N] [--record FILE] [--replay FILE] [--help]";
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
@@ -80,6 +80,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             if (!name(o.dataDir, "--data-dir needs a folder, not ''")) return r;
         } else if (flag == "--scene") {
             if (!name(o.scene, "unknown scene ''")) return r;
+        } else if (flag == "--car") {
+            if (!value(v)) return r;
+            o.car = SandboxCarParts::Parse(v, r.error);
+            if (!o.car) return r;
         } else if (flag == "--report") {
             if (!name(o.reportPath, "--report needs a file name, not ''")) return r;
         } else if (flag == "--screenshot") {

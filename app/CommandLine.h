@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "game/devscenes/SandboxScene.h"
+
 namespace zemba {
 
 struct Options {
@@ -21,6 +23,7 @@ struct Options {
     int hashEvery = 0;           // list the state hash every N fixed steps in the report; 0 = not at all
     std::string recordPath;      // empty = no recording
     std::string replayPath;      // empty = live input
+    std::optional<SandboxCarParts> car;  // the sandbox player's car parts; empty = the layout's
     bool help = false;
 };
 

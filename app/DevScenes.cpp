@@ -4,19 +4,25 @@
 
 #include "engine/core/RunReport.h"
 #include "engine/core/Scene.h"
-#include "game/devscenes/SandboxScene.h"
 #include "game/devscenes/StandInAdScene.h"
 #include "game/devscenes/UiTestScene.h"
 
 namespace zemba {
 
-void RegisterDevScenes() {
-    RunReport::AddSection("sandbox", [] { return nlohmann::ordered_json{{"carves", SandboxCarver::totalCarves}}; });
-    SceneManager::Register(DEV_SCENE_INDEX, "sandbox", [] { BuildSandboxScene(0, false); });
+void RegisterDevScenes(const std::optional<SandboxCarParts>& playerParts) {
+    RunReport::AddSection("sandbox", [] { return nlohmann::ordered_json{{"hits", SandboxHitter::totalHits}}; });
+    auto sandbox = [playerParts](SandboxShot shot, int taps) {
+        return [=] { BuildSandboxScene(SandboxSettings{shot, taps, playerParts}); };
+    };
+    SceneManager::Register(DEV_SCENE_INDEX, "sandbox", sandbox(SandboxShot::None, 0));
     SceneManager::Register(DEV_SCENE_INDEX + 1, "ui-test", BuildUiTestScene);
-    SceneManager::Register(DEV_SCENE_INDEX + 2, "sandbox-demo", [] { BuildSandboxScene(0, true); });
-    SceneManager::Register(DEV_SCENE_INDEX + 3, "sandbox-carved", [] { BuildSandboxScene(10, true); });
+    SceneManager::Register(DEV_SCENE_INDEX + 2, "sandbox-demo", sandbox(SandboxShot::Demo, 0));
+    SceneManager::Register(DEV_SCENE_INDEX + 3, "sandbox-carved", sandbox(SandboxShot::Taps, 10));
     SceneManager::Register(DEV_SCENE_INDEX + 4, "stand-in-ad", BuildStandInAdScene);
+    SceneManager::Register(DEV_SCENE_INDEX + 5, "sandbox-burst", sandbox(SandboxShot::Burst, 0));
+    SceneManager::Register(DEV_SCENE_INDEX + 6, "sandbox-wreck", sandbox(SandboxShot::Wreck, 0));
+    SceneManager::Register(DEV_SCENE_INDEX + 7, "sandbox-repair", sandbox(SandboxShot::Repair, 0));
+    SceneManager::Register(DEV_SCENE_INDEX + 8, "car-gallery", BuildCarGalleryScene);
 }
 
 }  // namespace zemba

@@ -1,12 +1,18 @@
-// Developer test scenes (not part of the game's loop), built by game/devscenes: the sandbox, a small
-// arena to drive the test car in and carve parked cars (also scripted, for screenshots), and the UI
-// test scene, and the stand-in ad screen. Registered after the game's scenes under DEV_SCENE_INDEX and up, by name for --scene.
+// Developer test scenes (not part of the game's loop), built by game/devscenes: the sandbox (the car
+// lab: drive the game's car, hit, wreck and respawn parked cars; also scripted, for screenshots), the
+// car gallery, the UI test scene and the stand-in ad screen. Registered after the game's scenes under
+// DEV_SCENE_INDEX and up, by name for --scene.
 #pragma once
+
+#include <optional>
+
+#include "game/devscenes/SandboxScene.h"
 
 namespace zemba {
 
 constexpr int DEV_SCENE_INDEX = 50;
 
-void RegisterDevScenes();
+// `playerParts`: the sandbox player's car parts from the command line, over the layout's.
+void RegisterDevScenes(const std::optional<SandboxCarParts>& playerParts = std::nullopt);
 
 }  // namespace zemba

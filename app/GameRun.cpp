@@ -147,6 +147,7 @@ int RunGame(const Options& given, const RunHooks& hooks) {
 
     GameSetup setup;
     setup.dataDir = options.dataDir;
+    setup.car = options.car;
     if (given.seed) setup.seed = *given.seed;
     else if (replay) setup.seed = replay->header.seed;
     std::string error;

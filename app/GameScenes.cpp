@@ -13,7 +13,7 @@
 #include "engine/random/Random.h"
 #include "engine/storage/PersistentFolder.h"
 #include "engine/storage/PreferenceStore.h"
-#include "game/car/CarEffectTemplates.h"
+#include "game/car/CarTemplates.h"
 #include "game/scenes/EntryScene.h"
 #include "engine/tween/TweenEngine.h"
 #include "game/scenes/GarageScene.h"
@@ -40,8 +40,8 @@ int SetUpGame(GameSetup& setup, const std::string& scene, std::string& error) {
     Analytics::ConnectLevelProgress();
 
     Physics::SetCollisionMatrix(CollisionMatrix::Load(Content::Path("data/physics_layers.json")));
-    // Content names these (an arena's boost pads, a breakable's explosion, the skid marks' pool).
-    RegisterCarEffectTemplates();
+    // Content names these templates: the cars, an arena's boost pads, a breakable's explosion.
+    CarTemplates::Register();
 
     // The renderer's extensions, as a renderer asset would author them: the cavity pass after the sky,
     // depth of field (where a volume asks for it) after everything in the scene.
@@ -56,7 +56,7 @@ int SetUpGame(GameSetup& setup, const std::string& scene, std::string& error) {
 
     SceneManager::Register(0, "EntryScene", BuildEntryScene);
     SceneManager::Register(1, "Garage", BuildGarageScene);
-    RegisterDevScenes();
+    RegisterDevScenes(setup.car);
 
     if (scene.empty()) return 0;
     int index = -1;

@@ -5,12 +5,15 @@
 #include <optional>
 #include <string>
 
+#include "game/devscenes/SandboxScene.h"
+
 namespace zemba {
 
 struct GameSetup {
     std::string dataDir;                 // empty = the user's data folder
     std::optional<std::uint64_t> seed;   // empty = seeded from the clock
     std::uint64_t seedUsed = 0;          // set by SetUpGame: the seed given, or the clock's
+    std::optional<SandboxCarParts> car;  // the sandbox player's car parts (--car)
 };
 
 // Registers every scene with the current world and sets up storage and random. Returns the build

@@ -5,7 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "game/car/CarAssembly.h"
-#include "game/rendering/PrimitiveMeshes.h"
+#include "game/car/TireInfoDatabaseSO.h"
 #include "game/sim/StateHash.h"
 #include "game/voxel/VoxelCloudLoader.h"
 #include "game/voxel/VoxelStructure.h"
@@ -19,9 +19,10 @@ void BM_StateHashFold(benchmark::State& state) {
     StateHash& hash = StateHash::Install();
     CarBlueprint blueprint = TestCarBlueprint(w.tuning);
     blueprint.body = CarBodyBlueprint{};
-    blueprint.tyreMesh = PrimitiveMeshes::Box({0.3f, 0.7f, 0.7f}, 1.0f);
-    CarSetup setup = CarSetup::FromTuning(w.tuning);
-    setup.bodyClouds = {VoxelCloudLoader::LoadContent("chassis_hauler"), VoxelCloudLoader::LoadContent("bumper_plow")};
+    blueprint.tires = TireInfoDatabaseSO::Shared();
+    blueprint.voxelDatabase =
+        DefaultPartsDatabase(VoxelCloudLoader::LoadContent("chassis_hauler"), VoxelCloudLoader::LoadContent("bumper_plow"));
+    const CarConfig setup = TestCarConfig(w.tuning);
     const Prefab carTemplate = CarAssembly::Template(blueprint);
     for (int i = 0; i < 4; ++i) CarAssembly::Spawn(carTemplate, setup, {6.0f * static_cast<float>(i), 0.0f, 0.0f}, glm::quat(1, 0, 0, 0));
     w.Step(10);

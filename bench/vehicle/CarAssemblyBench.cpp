@@ -7,7 +7,7 @@
 
 #include "engine/core/GameObject.h"
 #include "game/car/CarAssembly.h"
-#include "game/rendering/PrimitiveMeshes.h"
+#include "game/car/TireInfoDatabaseSO.h"
 #include "game/voxel/VoxelCloudLoader.h"
 #include "support/PhysicsTestWorld.h"
 
@@ -19,15 +19,16 @@ enum class Kind { TestCar, VoxelCar };
 void BM_CarAssembly(benchmark::State& state, Kind kind) {
     PhysicsTestWorld w;
     CarBlueprint blueprint = TestCarBlueprint(w.tuning);
-    CarSetup setup = CarSetup::FromTuning(w.tuning);
+    const CarConfig config = TestCarConfig(w.tuning);
     if (kind == Kind::VoxelCar) {
         blueprint.body = CarBodyBlueprint{};
-        blueprint.tyreMesh = PrimitiveMeshes::Box({0.3f, 0.7f, 0.7f}, 1.0f);
-        setup.bodyClouds = {VoxelCloudLoader::LoadContent("chassis_hauler"), VoxelCloudLoader::LoadContent("bumper_plow")};
+        blueprint.tires = TireInfoDatabaseSO::Shared();
+        blueprint.voxelDatabase =
+            DefaultPartsDatabase(VoxelCloudLoader::LoadContent("chassis_hauler"), VoxelCloudLoader::LoadContent("bumper_plow"));
     }
     const Prefab carTemplate = CarAssembly::Template(blueprint);
     for (auto _ : state) {
-        const Car car = CarAssembly::Spawn(carTemplate, setup, {0.0f, 0.0f, 0.0f}, glm::quat(1, 0, 0, 0));
+        const Car car = CarAssembly::Spawn(carTemplate, config, {0.0f, 0.0f, 0.0f}, glm::quat(1, 0, 0, 0));
         state.PauseTiming();
         Object::Destroy(car.root.Get());
         w.Step();

@@ -139,6 +139,10 @@ bool ReadString(const OrderedJson& json, const Check& check, std::string& out, s
         problem = "is not a plain name (letters, digits, spaces, '_', '-', '.')";
         return false;
     }
+    if (check.contentPath && !text.empty() && !ContentLoader::IsContentPath(text)) {
+        problem = "is not a content name (plain names joined by '/')";
+        return false;
+    }
     out = text;
     return true;
 }
@@ -181,4 +185,18 @@ std::string DescribeCurve(const AnimationCurve& curve) {
 }
 
 }  // namespace content_detail
+
+bool ContentLoader::IsContentPath(std::string_view name) {
+    if (name.empty()) return false;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t slash = name.find('/', start);
+        const std::string_view segment = name.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+        // "." and ".." start with a dot, which PlainName refuses.
+        if (segment.empty() || !content_detail::PlainName(segment)) return false;
+        if (slash == std::string_view::npos) return true;
+        start = slash + 1;
+    }
+}
+
 }  // namespace zemba

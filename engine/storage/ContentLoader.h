@@ -46,6 +46,7 @@ struct Check {
     bool maxExclusive = false;
     bool required = false;  // a missing value is reported (its default is still used)
     bool plainName = false;  // strings: see Name()
+    bool contentPath = false;  // strings: see ContentPath()
     bool notEmpty = false;   // strings
     std::size_t maxCount = std::numeric_limits<std::size_t>::max();  // lists and maps
 
@@ -56,6 +57,9 @@ struct Check {
     // Letters, digits, spaces, '_', '-' and '.', not starting with '.': a name that is safe to turn into
     // a path inside content/ (or empty).
     static constexpr Check Name() { return {.plainName = true}; }
+    // Plain names joined by '/' ("chassis/runner"): a path that stays inside the folder it is read
+    // from (or empty).
+    static constexpr Check ContentPath() { return {.contentPath = true}; }
     static constexpr Check Count(std::size_t most) { return {.maxCount = most}; }
     constexpr Check Required() const {
         Check c = *this;
@@ -97,6 +101,8 @@ public:
     // A number as those lines spell it: the shortest text of the float (0.1, not 0.100000001).
     static std::string Text(double number);
     static std::filesystem::path Resolve(const std::filesystem::path& path);
+    // Whether `name` is what Check::ContentPath() lets through, and not empty.
+    static bool IsContentPath(std::string_view name);
 
 private:
     static bool ReadText(const std::filesystem::path& path, OrderedJson& json, std::string* whyNot);

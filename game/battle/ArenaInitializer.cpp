@@ -17,20 +17,9 @@
 namespace zemba {
 namespace {
 
-// What car assembly makes of a car's configuration. The part types choose the car's body and turret,
-// which the car templates build for themselves.
-CarSetup SetupOf(const CarConfig& carConfig) {
-    CarSetup setup;
-    setup.health = carConfig.health;
-    setup.armor = carConfig.armor;
-    setup.speed = carConfig.speed;
-    setup.handling = carConfig.handling;
-    return setup;
-}
-
 Car InstantiateCar(const Prefab& carTemplate, const Transform& spawnPoint, const CarConfig& carConfig) {
     const glm::vec3 at = spawnPoint.position();
-    return CarAssembly::Spawn(carTemplate, SetupOf(carConfig), {at.x, ArenaInitializer::FLOOR_HEIGHT, at.z},
+    return CarAssembly::Spawn(carTemplate, carConfig, {at.x, ArenaInitializer::FLOOR_HEIGHT, at.z},
                               spawnPoint.rotation());
 }
 

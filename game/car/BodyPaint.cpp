@@ -1,25 +1,23 @@
 #include "game/car/BodyPaint.h"
 
-#include <vector>
+#include <cstdio>
+#include <map>
 
-#include "engine/core/GameObject.h"
-#include "engine/render/MeshRenderer.h"
+#include "engine/render/Material.h"
 
 namespace zemba {
 
-void BodyPaint::LateUpdate() {
-    std::vector<MeshRenderer*> renderers;
-    gameObject().GetComponentsInChildren(renderers, true);
-    bool any = false;
-    for (MeshRenderer* r : renderers)
-        if (r->sharedMaterial == PAINT_MATERIAL) {
-            MaterialPropertyBlock b;
-            r->GetPropertyBlock(b);
-            b.SetColor("_tint", paint);
-            r->SetPropertyBlock(b);
-            any = true;
-        }
-    if (any) SetEnabled(false);
+std::string BodyPaint::MaterialFor(glm::vec4 paint) {
+    static std::map<std::string, std::string> made;  // colour key -> the material's name
+    char key[64];
+    std::snprintf(key, sizeof key, "%.3f %.3f %.3f %.3f", paint.r, paint.g, paint.b, paint.a);
+    if (auto it = made.find(key); it != made.end()) return it->second;
+    const Material* base = Material::Find(PAINT_MATERIAL);
+    if (!base) return PAINT_MATERIAL;
+    Material* copy = Material::Instantiate(*base);
+    copy->SetColor("_tint", paint);
+    made[key] = copy->name;
+    return copy->name;
 }
 
 }  // namespace zemba

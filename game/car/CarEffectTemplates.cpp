@@ -20,6 +20,7 @@
 #include "game/vehicle/ArenaPickupTuning.h"
 #include "game/vehicle/BoostTrigger.h"
 #include "game/vehicle/RepairCollectable.h"
+#include "game/voxel/PropTemplates.h"
 #include "game/voxel/VoxelCloudLoader.h"
 #include "game/voxel/VoxelCloudMeshes.h"
 #include "game/voxel/VoxelMeshBuilder.h"
@@ -31,27 +32,13 @@ namespace {
 // ---------------------------------------------------------------------------------------------------
 // [SECTION] the art: content/data/props.json
 
-struct PropArt {
-    std::string name;
-    bool breakable = false;
-    std::vector<std::string> parts;  // voxel clouds under content/voxels
-};
-ZEMBA_RECORD(PropArt, (name, Check{}.NotEmpty().Required()), breakable, parts)
-
-struct PropsManifest {
-    static constexpr const char* FILE = "data/props.json";
-    std::string comment;
-    std::vector<PropArt> props;
-};
-ZEMBA_RECORD(PropsManifest, comment, props)
-
 // The first cloud of the prop named so in props.json; "" (logged) when the manifest has none.
 const std::string& PropCloud(const std::string& prop) {
-    static const PropsManifest manifest = ContentLoader::Load<PropsManifest>(PropsManifest::FILE);
-    for (const PropArt& p : manifest.props)
+    static const std::vector<PropSO> props = PropTemplates::Load();
+    for (const PropSO& p : props)
         if (p.name == prop && !p.parts.empty()) return p.parts.front();
     static const std::string none;
-    ContentLoader::Warn(ContentLoader::Resolve(PropsManifest::FILE).string(), "props",
+    ContentLoader::Warn(ContentLoader::Resolve(PropTemplates::FILE).string(), "props",
                         "has no prop '" + prop + "' with a cloud", "the template is drawn without its art");
     return none;
 }

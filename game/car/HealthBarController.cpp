@@ -73,6 +73,7 @@ void HealthBarController::StartPlacement() {
 Routine HealthBarController::Place() {
     for (;;) {
         co_await WaitForEndOfFrame{};
+        if (!following) continue;
         PlaceBar();
         if (Time::time() > hideTimestamp && visibility) visibility->Hide();
     }
@@ -113,13 +114,14 @@ void HealthBarController::OnRepaired(VehicleUnit*, float) { UpdateFill(); }
 
 void HealthBarController::OnDestroyed(VehicleUnit* destroyed) {
     UpdateFill();
-    StopRoutine(updateRoutine);
+    following = false;
     if (visibility) visibility->Hide();
     ShowDestroyedRequestedEvent.Invoke(destroyed->transform().position());
 }
 
 void HealthBarController::OnRespawned(VehicleUnit*) {
     UpdateFill();
+    following = true;
     StartPlacement();
 }
 

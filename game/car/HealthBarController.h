@@ -16,7 +16,8 @@
 //
 // Decisions:
 // - A respawn refreshes the fill and starts the bar following its car again (the destruction
-//   stopped it).
+//   stopped it). The placement routine itself keeps running while the car is a wreck, idle, so a
+//   respawn takes no new routine from the heap.
 #pragma once
 
 #include <glm/vec3.hpp>
@@ -57,6 +58,7 @@ public:
     CanvasVisibilityController* visibility = nullptr;  // on the bar's canvas or below it
     TweenHandle bgFadeTween;
     RoutineHandle updateRoutine;
+    bool following = true;  // off while the car is destroyed
 
     // Places the bar over its car now (what the placement routine does at the end of every frame).
     void PlaceBar();

@@ -7,6 +7,7 @@
 
 #include "engine/core/Content.h"
 #include "engine/core/Log.h"
+#include "engine/storage/ContentLoader.h"
 #include "engine/storage/File.h"
 
 namespace zemba {
@@ -165,6 +166,10 @@ std::shared_ptr<const VoxelCloudSO> VoxelCloudLoader::Load(const std::filesystem
 }
 
 std::shared_ptr<const VoxelCloudSO> VoxelCloudLoader::LoadContent(std::string_view name) {
+    if (!ContentLoader::IsContentPath(name)) {
+        Debug::LogError("voxel cloud '" + std::string(name) + "' is not a content name (plain names joined by '/'); not read.");
+        return nullptr;
+    }
     return Load(Content::Path("voxels/" + std::string(name) + std::string(FILE_EXTENSION)));
 }
 

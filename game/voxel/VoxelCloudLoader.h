@@ -33,7 +33,8 @@ public:
     // The cloud in the file, named after its stem; none (after an error line) when it cannot be read
     // or is not sound.
     static std::shared_ptr<const VoxelCloudSO> Load(const std::filesystem::path& file);
-    // The cloud content/voxels/<name>.zvox, as Load does.
+    // The cloud content/voxels/<name>.zvox, as Load does. A name that is not plain names joined by '/'
+    // (one that could lead out of content/voxels) is refused with an error line.
     static std::shared_ptr<const VoxelCloudSO> LoadContent(std::string_view name);
     // The same from bytes already read; `fileName` names the source in the error line.
     static std::shared_ptr<const VoxelCloudSO> Parse(std::span<const std::byte> bytes, std::string_view fileName);

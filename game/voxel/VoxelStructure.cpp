@@ -57,7 +57,9 @@ void VoxelStructure::Initialize(std::span<const std::shared_ptr<const VoxelCloud
         for (const auto& subCloud : cloud->subClouds) {
             for (const std::int32_t index : subCloud.indices)
                 ZEMBA_ASSERT(index >= 0 && index < cloud->VoxelCount(), "a sub-cloud index lies outside its cloud");
-            subStructures.emplace_back(subCloud, indexOffset);
+            VoxelSubStructure& sub = subStructures.emplace_back(subCloud, indexOffset);
+            for (const auto& [from, to] : materialOverrides)
+                if (sub.material == from) sub.material = to;
         }
         indexOffset += cloud->VoxelCount();
     }

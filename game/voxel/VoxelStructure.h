@@ -22,7 +22,9 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <glm/vec4.hpp>
@@ -38,12 +40,18 @@ namespace zemba {
 class VoxelStructure : public Component {
 public:
     struct VoxelSubStructure {
-        std::string_view material;  // the group's render material (owned by its cloud)
+        std::string_view material;  // the group's render material (owned by its cloud, or an override)
         NativeArray<std::int32_t> n_indices;  // voxel indices of the group in the merged arrays
 
         VoxelSubStructure(const VoxelCloudSO::SubCloud& subCloud, int indexOffset);
         void Dispose();
     };
+
+    // ---- authored ----
+    // Render materials the groups take instead of their clouds' ("VoxelPaint" becomes the car's own
+    // paint), read when the structure is initialised: its meshes and every piece thrown off it or
+    // flown back in show them.
+    std::vector<std::pair<std::string, std::string>> materialOverrides;
 
     Event<VoxelStructure*> VoxelStructureInitializedEvent;
     Event<VoxelStructure*> VoxelStructureDataChangedEvent;

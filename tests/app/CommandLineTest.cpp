@@ -9,7 +9,8 @@ namespace {
 TEST(CommandLine, ReadsEveryFlag) {
     ParseResult r = ParseCommandLine({"--headless", "--frames", "300", "--fixed-dt", "0.02", "--seed", "7",
                                       "--data-dir", "/tmp/d", "--scene", "1", "--report", "r.json", "--workers", "3",
-                                      "--hash-every", "50", "--record", "in.zrp", "--replay", "out.zrp"});
+                                      "--hash-every", "50", "--record", "in.zrp", "--replay", "out.zrp", "--car",
+                                      "E_ChassisJ,BumperD,TireB"});
     ASSERT_EQ(r.error, "");
     EXPECT_TRUE(r.options.headless);
     EXPECT_EQ(r.options.frames, 300);
@@ -22,6 +23,8 @@ TEST(CommandLine, ReadsEveryFlag) {
     EXPECT_EQ(r.options.hashEvery, 50);
     EXPECT_EQ(r.options.recordPath, "in.zrp");
     EXPECT_EQ(r.options.replayPath, "out.zrp");
+    EXPECT_EQ(r.options.car, (SandboxCarParts{ChassisType::E_ChassisJ, BumperType::BumperD, TireType::TireB}));
+    EXPECT_FALSE(ParseCommandLine({"--headless"}).options.car) << "the layout's parts unless asked";
 }
 
 struct BadCase {
@@ -57,7 +60,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, CommandLineBad,
                                            BadCase{{"--hash-every", "1.5"}, "'1.5'"},
                                            BadCase{{"--record", ""}, "--record needs a file name"},
                                            BadCase{{"--replay", ""}, "--replay needs a file name"},
-                                           BadCase{{"--record", "a.zrp", "--replay", "a.zrp"}, "--record and --replay name one file"}));
+                                           BadCase{{"--record", "a.zrp", "--replay", "a.zrp"}, "--record and --replay name one file"},
+                                           BadCase{{"--car"}, "--car"},
+                                           BadCase{{"--car", ""}, "--car needs chassis,bumper,tire"},
+                                           BadCase{{"--car", "ChassisA,BumperA"}, "not 'ChassisA,BumperA'"},
+                                           BadCase{{"--car", "ChassisA,BumperA,TireA,Sniper"}, "--car needs"},
+                                           BadCase{{"--car", "E_ChassisH,BumperA,TireA"}, "'E_ChassisH' is not a chassis"},
+                                           BadCase{{"--car", "ChassisA,bumperA,TireA"}, "'bumperA' is not a bumper"},
+                                           BadCase{{"--car", "ChassisA,BumperA,TireF"}, "'TireF' is not a tire"},
+                                           BadCase{{"--car", "0,0,0"}, "'0' is not a chassis"}));
 
 }  // namespace
 }  // namespace zemba

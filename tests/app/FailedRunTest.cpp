@@ -68,7 +68,9 @@ INSTANTIATE_TEST_SUITE_P(
         FailedRunCase{"NoWorkers", {"--headless", "--workers", "0"}, 2, "zemba: --workers needs a whole number", false},
         FailedRunCase{"EmptySceneName", {"--headless", "--scene", ""}, 2, "zemba: unknown scene ''", false},
         FailedRunCase{"UnknownSceneName", {"--headless", "--scene", "no-such-scene"}, 2,
-                      "zemba: unknown scene 'no-such-scene'", false}),
+                      "zemba: unknown scene 'no-such-scene'", false},
+        FailedRunCase{"UnknownCarPart", {"--headless", "--scene", "sandbox", "--car", "ChassisB,BumperZ,TireA"}, 2,
+                      "zemba: --car: 'BumperZ' is not a bumper", false}),
     [](const ::testing::TestParamInfo<FailedRunCase>& param) { return std::string(param.param.name); });
 
 }  // namespace

@@ -63,7 +63,7 @@ Outcome Play(const std::vector<Pause>& pauses) {
     std::string error;
     const int index = SetUpGame(setup, "sandbox-carved", error);
     EXPECT_GE(index, 0) << error;
-    const int carvesBefore = SandboxCarver::totalCarves;
+    const int carvesBefore = SandboxHitter::totalHits;
     world.LoadFirstScene(index);
     std::size_t next = 0;
     for (int frame = 0; frame < FRAMES; ++frame) {
@@ -85,7 +85,7 @@ Outcome Play(const std::vector<Pause>& pauses) {
         out.fastest = std::max(out.fastest, glm::length(v));
     }
     for (const VoxelStructure* s : GameObject::FindObjectsOfType<VoxelStructure>()) out.alive.push_back(Alive(*s));
-    out.carves = SandboxCarver::totalCarves - carvesBefore;
+    out.carves = SandboxHitter::totalHits - carvesBefore;
     out.frames = world.clock.frameCount;
     out.simulated = world.clock.time;
     Prefs::DeleteKey("kx_pausedRunMark");

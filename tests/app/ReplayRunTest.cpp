@@ -69,7 +69,7 @@ TEST_F(ReplayRun, OneSeedAndStepGiveOneHashOnAnyNumberOfWorkers) {
         EXPECT_GT(many["simulation"]["simulatedPerWallSecond"].get<double>(), 0.0);
         EXPECT_EQ(many["simulation"]["fixedSteps"], 200);
         if (scene == "sandbox-carved") {
-            EXPECT_EQ(many["sandbox"]["carves"], 10) << "the scripted taps carve";
+            EXPECT_EQ(many["sandbox"]["hits"], 10) << "the scripted taps hit";
             EXPECT_NE(Run(Args(Seeded(scene, 240, 4)))["stateHash"], many["stateHash"]) << "another seed, other taps";
         }
     }
@@ -122,8 +122,8 @@ TEST_F(ReplayRun, APlayersTapsCarveInTheRecordingAndItsReplay) {
             ZEMBA_FINGER_RUN_BINARY);
     const nlohmann::json replayed = Run({"--headless", "--replay", file});
     ASSERT_TRUE(recorded.is_object() && replayed.is_object());
-    EXPECT_GE(recorded["sandbox"]["carves"].get<int>(), 1);
-    EXPECT_EQ(replayed["sandbox"]["carves"], recorded["sandbox"]["carves"]);
+    EXPECT_GE(recorded["sandbox"]["hits"].get<int>(), 1);
+    EXPECT_EQ(replayed["sandbox"]["hits"], recorded["sandbox"]["hits"]);
     EXPECT_EQ(replayed["stateHash"], recorded["stateHash"]);
 }
 

@@ -90,7 +90,7 @@ TEST_F(SandboxAllocation, NorDoesTheFramesOwnBookkeepingWhenItHasWork) {
     std::vector<GameObject*> crates;
     auto makeCrates = [&] {
         for (int i = 0; i < CRATES; ++i) {
-            GameObject* crate = GameObject::Create("Crate");
+            GameObject* crate = GameObject::Create("Test Crate");
             GameObject::Create("Lid", &crate->transform())->AddComponent<Idle>();
             crates.push_back(crate);
         }
@@ -125,7 +125,7 @@ TEST_F(SandboxAllocation, NorDoesTheFramesOwnBookkeepingWhenItHasWork) {
     EXPECT_EQ(calls->ticks, ticksBefore + 3 * CRATES);
     EXPECT_FALSE(waiting->begun);
     std::size_t crateCount = 0;
-    world.ForEachObject([&](GameObject* o) { crateCount += o->name() == "Crate" ? 1 : 0; });
+    world.ForEachObject([&](GameObject* o) { crateCount += o->name() == "Test Crate" ? 1 : 0; });
     EXPECT_EQ(crateCount, 0u);
 }
 

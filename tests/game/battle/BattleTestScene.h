@@ -92,10 +92,11 @@ inline Car SpawnBlastCar(const PhysicsTestWorld& w, glm::vec3 ground, float yawD
                                       .verticalDivisions = 9,
                                       .boundsCoverage = {2.6f, 4.8f},
                                       .blastReceiver = true};
-    CarSetup setup = CarSetup::FromTuning(w.tuning);
-    setup.health = health;
-    setup.bodyClouds = {VoxelCloudLoader::LoadContent("chassis_brawler"), VoxelCloudLoader::LoadContent("bumper_plow")};
-    return CarAssembly::Spawn(CarAssembly::Template(blueprint), setup, ground, Math::AngleAxis(yawDegrees, Math::WORLD_UP));
+    blueprint.voxelDatabase =
+        DefaultPartsDatabase(VoxelCloudLoader::LoadContent("chassis_brawler"), VoxelCloudLoader::LoadContent("bumper_plow"));
+    CarConfig config = TestCarConfig(w.tuning);
+    config.health = health;
+    return CarAssembly::Spawn(CarAssembly::Template(blueprint), config, ground, Math::AngleAxis(yawDegrees, Math::WORLD_UP));
 }
 
 struct Duel {

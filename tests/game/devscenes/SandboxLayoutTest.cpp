@@ -24,7 +24,7 @@ TEST(SandboxLayout, TheShippedFileReadsCleanlyAndIsTheDefaultLayout) {
     const SandboxLayout layout = SandboxLayout::Load();
     EXPECT_EQ(log.Count(LogType::Warning), 0u) << log.Lines(LogType::Warning).front();
     EXPECT_TRUE(layout == SandboxLayout{}) << "the struct's defaults must be the shipped file's values";
-    EXPECT_EQ(layout.parked.size(), 3u);
+    EXPECT_EQ(layout.parked.size(), 5u);
     EXPECT_EQ(layout.parked[1].position, glm::vec3(-5, 0, 3));
 }
 
@@ -88,10 +88,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadValue{"PositionAsText", "/player/position", R"("near the ramp")", "player.position"},
         BadValue{"ParkedPositionTooShort", "/parked/1/position", "[1, 2]", "parked[1].position",
                  [](SandboxLayout& l) { l.parked[1].position = SandboxCar{}.position; }},
-        BadValue{"ParkedCarNotAnObject", "/parked/2", "7", "parked[2]", [](SandboxLayout& l) { l.parked.pop_back(); }},
+        BadValue{"ParkedCarNotAnObject", "/parked/2", "7", "parked[2]", [](SandboxLayout& l) { l.parked.erase(l.parked.begin() + 2); }},
         BadValue{"PaintOutOfRange", "/player/paint", "[2, 0, 0, 1]", "player.paint"},
-        BadValue{"ChassisClimbsOutOfTheFolder", "/parked/0/chassis", R"("../../../etc/passwd")", "parked[0].chassis",
-                 [](SandboxLayout& l) { l.parked[0].chassis = SandboxCar{}.chassis; }},
+        BadValue{"ChassisNotAType", "/parked/1/car/chassisType", R"("E_ChassisH")", "parked[1].car.chassisType",
+                 [](SandboxLayout& l) { l.parked[1].car.chassisType = CarConfig{}.chassisType; }},
+        BadValue{"PropNotAName", "/props/0/prop", R"("../crate")", "props[0].prop",
+                 [](SandboxLayout& l) { l.props[0].prop = SandboxProp{}.prop; }},
         BadValue{"TemplateNotAName", "/player/carTemplate", "3", "player.carTemplate"},
         BadValue{"CameraLooksStraightDown", "/camera/vertical", "90", "camera.vertical"},
         BadValue{"ZoomZero", "/camera/zoom", "0", "camera.zoom"},

@@ -4,6 +4,8 @@
 // end of a scene build when it is spawned inside one, and at its first frame when cloned by hand.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/math/Math.h"
@@ -14,7 +16,7 @@
 #include "engine/physics/WheelCollider.h"
 #include "game/car/BodyPaint.h"
 #include "game/car/WheelVisual.h"
-#include "game/rendering/PrimitiveMeshes.h"
+#include "game/car/TireInfoDatabaseSO.h"
 #include "game/vehicle/CollisionDamageReceiver.h"
 #include "game/vehicle/PlayerVehicleDriver.h"
 #include "game/vehicle/PlayerVehicleHaptics.h"
@@ -29,8 +31,8 @@ namespace {
 
 class CarAssemblyTest : public ::testing::Test {
 protected:
-    CarSetup Setup() const {
-        CarSetup s = CarSetup::FromTuning(w.tuning);
+    CarConfig Config() const {
+        CarConfig s = TestCarConfig(w.tuning);
         s.health = 42.0f;
         s.armor = 0.25f;
         s.speed = 900.0f;
@@ -89,29 +91,35 @@ TEST_F(CarAssemblyTest, ASpawnedCarStandsAtItsRestHeightAndStaysThere) {
 TEST_F(CarAssemblyTest, SpawnedInsideASceneBuildItIsAssembledAtTheEndOfTheBuildBodyAndAll) {
     CarBlueprint blueprint = TestCarBlueprint(w.tuning);
     blueprint.body = CarBodyBlueprint{};
-    blueprint.tyreMesh = PrimitiveMeshes::Box({0.3f, 0.7f, 0.7f}, 1.0f);
-    CarSetup setup = Setup();
-    setup.bodyClouds = {VoxelCloudLoader::LoadContent("chassis_scout"), VoxelCloudLoader::LoadContent("bumper_roller")};
-    ASSERT_TRUE(setup.bodyClouds[0] && setup.bodyClouds[1]);
-    setup.paint = {0.1f, 0.2f, 0.3f, 1.0f};
+    blueprint.body->paint = {0.1f, 0.2f, 0.3f, 1.0f};
+    blueprint.tires = TireInfoDatabaseSO::Shared();
+    const std::array clouds{VoxelCloudLoader::LoadContent("chassis_scout"), VoxelCloudLoader::LoadContent("bumper_roller")};
+    ASSERT_TRUE(clouds[0] && clouds[1]);
+    blueprint.voxelDatabase = DefaultPartsDatabase(clouds[0], clouds[1]);
     Car car;
     {
         CreationBatch scene;
-        car = CarAssembly::Spawn(CarAssembly::Template(blueprint), setup, {0, 0, 0}, Math::AngleAxis(90.0f, Math::WORLD_UP));
+        car = CarAssembly::Spawn(CarAssembly::Template(blueprint), Config(), {0, 0, 0}, Math::AngleAxis(90.0f, Math::WORLD_UP));
         ASSERT_TRUE(car.body);
         EXPECT_FALSE(car.initializer->IsInitialized()) << "not before every part of the tree has run its creation step";
     }
     EXPECT_TRUE(car.initializer->IsInitialized());
     EXPECT_TRUE(car.body->IsInitialized());
     EXPECT_EQ(car.body->VoxelCount(),
-              static_cast<int>(setup.bodyClouds[0]->localPositions.size() + setup.bodyClouds[1]->localPositions.size()));
+              static_cast<int>(clouds[0]->localPositions.size() + clouds[1]->localPositions.size()));
     EXPECT_EQ(car.unit->maxHP, 42.0f);
     EXPECT_EQ(car.unit->currentHP, 42.0f);
     EXPECT_FLOAT_EQ(car.receiver->ReduceByArmor(100.0f), 75.0f);
     EXPECT_EQ(car.controller->maxMotorTorque, 900.0f);
     EXPECT_EQ(car.controller->maxSteeringAngle, 28.0f);
     EXPECT_NEAR(glm::distance(car.controller->heading.currentValue, glm::vec3(1, 0, 0)), 0.0f, 1e-6f) << "facing +x";
-    EXPECT_EQ(car.body->gameObject().GetComponent<BodyPaint>()->paint, setup.paint);
+    const std::string painted = BodyPaint::MaterialFor(blueprint.body->paint);
+    int paintGroups = 0;
+    for (const auto& group : car.body->subStructures) {
+        EXPECT_NE(group.material, BodyPaint::PAINT_MATERIAL) << "every painted group in the car's paint";
+        paintGroups += group.material == painted ? 1 : 0;
+    }
+    EXPECT_GT(paintGroups, 0);
 
     w.Step();
     for (std::size_t i = 0; i < 4; ++i) {
@@ -131,12 +139,12 @@ TEST_F(CarAssemblyTest, SpawnedInsideASceneBuildItIsAssembledAtTheEndOfTheBuildB
 TEST_F(CarAssemblyTest, ACloneMadeByHandIsAssembledAtItsFirstFrame) {
     GameObject* root = Instantiate(CarAssembly::Template(TestCarBlueprint(w.tuning)), glm::vec3(0, 0.5f, 0), glm::quat(1, 0, 0, 0));
     const Car car = Car::Of(root);
-    car.initializer->SetForInitialization(Setup());
+    car.initializer->SetForInitialization(Config());
     EXPECT_NE(car.unit->maxHP, 42.0f);
     w.Step();
     EXPECT_EQ(car.unit->maxHP, 42.0f);
     EXPECT_EQ(car.controller->maxMotorTorque, 900.0f);
-    car.initializer->SetForInitialization(CarSetup::FromTuning(w.tuning));
+    car.initializer->SetForInitialization(TestCarConfig(w.tuning));
     w.Step();
     EXPECT_EQ(car.unit->maxHP, 42.0f) << "once only";
 }

@@ -68,10 +68,9 @@ VoxelCar SpawnVoxelCar(PhysicsTestWorld& arena, const char* chassis, const char*
                                       .verticalDivisions = 9,
                                       .boundsCoverage = {2.6f, 4.8f},
                                       .blastReceiver = true};
-    CarSetup setup = CarSetup::FromTuning(arena.tuning);
-    setup.bodyClouds = {Content(chassis), Content(bumper)};
+    blueprint.voxelDatabase = DefaultPartsDatabase(Content(chassis), Content(bumper));
     VoxelCar v;
-    v.car = CarAssembly::Spawn(CarAssembly::Template(blueprint), setup, glm::vec3(0.0f), glm::quat(1, 0, 0, 0));
+    v.car = CarAssembly::Spawn(CarAssembly::Template(blueprint), TestCarConfig(arena.tuning), glm::vec3(0.0f), glm::quat(1, 0, 0, 0));
     GameObject& object = v.car.body->gameObject();
     v.body.object = &object;
     v.body.structure = v.car.body.Get();
