@@ -1,6 +1,6 @@
 // The target indicators' ground markers: a ring round a car with a dark rim that reads on any floor,
-// drawn over the floor without writing depth. With _Ticks 1 it is a reticle whose four ticks point in
-// and turn slowly (the car the player's turret aims at); with _Ticks 0 the ring breathes and sends a
+// drawn over the floor without writing depth. With _Ticks 1 it is a reticle whose four ticks cross the
+// ring (outside the car, where they show) and turn slowly (the car the player's turret aims at); with _Ticks 0 the ring breathes and sends a
 // wave out from the car (the player's own car while an opponent aims at it).
 @queue 3000
 @property _Color color 1 0.82 0.25 1
@@ -26,7 +26,8 @@ layout(location = 0) out vec4 fragColor;
 const float RING = 0.86;      // the ring's middle, in half widths of the quad
 const float HALF_WIDTH = 0.05;
 const float RIM = 0.035;      // the dark rim round everything drawn
-const float TICK_INNER = 0.52;
+const float TICK_INNER = 0.68;
+const float TICK_OUTER = 0.98;
 const float TICK_HALF_WIDTH = 0.045;
 const float QUARTER_TURN = 1.5707963;
 // 1 inside a band of half width w round 0, 0 outside, smoothed over aa.
@@ -44,8 +45,8 @@ void main() {
     // Distance across the nearest tick, which turns about the centre.
     float a = atan(p.y, p.x) + t * 0.8;
     float across = r * abs(sin(mod(a + QUARTER_TURN * 0.5, QUARTER_TURN) - QUARTER_TURN * 0.5));
-    float along = smoothstep(TICK_INNER - aa, TICK_INNER, r) * (1.0 - smoothstep(RING - aa, RING, r));
-    float alongRim = smoothstep(TICK_INNER - RIM - aa, TICK_INNER - RIM, r) * (1.0 - smoothstep(RING - aa, RING, r));
+    float along = smoothstep(TICK_INNER - aa, TICK_INNER, r) * (1.0 - smoothstep(TICK_OUTER - RIM - aa, TICK_OUTER - RIM, r));
+    float alongRim = smoothstep(TICK_INNER - RIM - aa, TICK_INNER - RIM, r) * (1.0 - smoothstep(TICK_OUTER - aa, TICK_OUTER, r));
     float tick = ticks * Band(across, TICK_HALF_WIDTH, aa) * along;
     float tickRim = ticks * Band(across, TICK_HALF_WIDTH + RIM, aa) * alongRim;
     // The wave leaves the car and fades as it reaches the ring.

@@ -41,7 +41,8 @@ void TargetIndicatorManager::OnDestroy() {
 
 void TargetIndicatorManager::Unsubscribe() {
     for (const Ref<VehicleUnit>& enemy : enemies)
-        if (VehicleUnit* unit = enemy.Get()) unit->VehicleUnitDestroyedEvent.Remove(this, &TargetIndicatorManager::OnEnemyDestroyed);
+        if (VehicleUnit* unit = enemy.Get())
+            unit->VehicleUnitDestroyedEvent.Remove(this, &TargetIndicatorManager::OnEnemyDestroyed);
     enemies.clear();
     enemyTurrets.clear();
 }
@@ -92,12 +93,13 @@ void TargetIndicatorManager::Mark(const Ref<Transform>& marker, const VehicleUni
     if (car) node->SetPosition(MarkerPoint(car->transform().position()));
 }
 
-glm::vec3 TargetIndicatorManager::MarkerPoint(glm::vec3 position) const {
+glm::vec3 TargetIndicatorManager::MarkerPoint(glm::vec3 carPosition) const {
     QueryFilter ground;
     ground.layerMask = groundMask;
     RaycastHit hit;
-    const bool onGround = Physics::Raycast(position + Math::WORLD_UP * RAY_START_HEIGHT, -Math::WORLD_UP, hit, RAY_LENGTH, ground);
-    return (onGround ? hit.point : position) + Math::WORLD_UP * MARKER_LIFT;
+    const glm::vec3 above = carPosition + Math::WORLD_UP * RAY_START_HEIGHT;
+    const bool onGround = Physics::Raycast(above, -Math::WORLD_UP, hit, RAY_LENGTH, ground);
+    return (onGround ? hit.point : carPosition) + Math::WORLD_UP * MARKER_LIFT;
 }
 
 }  // namespace zemba

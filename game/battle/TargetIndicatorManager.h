@@ -15,7 +15,6 @@
 
 #include <glm/vec3.hpp>
 
-#include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "game/framework/MonoSingleton.h"
 
@@ -30,13 +29,13 @@ class TargetIndicatorManager : public MonoSingleton<TargetIndicatorManager> {
 public:
     static constexpr float RAY_START_HEIGHT = 5.0f;  // world units above the car
     static constexpr float RAY_LENGTH = 100.0f;
-    static constexpr float MARKER_LIFT = 0.05f;      // above the ground, against flicker
+    static constexpr float MARKER_LIFT = 0.05f;  // above the ground, against flicker
     static constexpr std::size_t ENEMY_CAPACITY = 16;
 
     // ---- authored ----
-    std::uint32_t groundMask = 0;   // layers of the arena's ground
-    Ref<Transform> enemyIndicator;  // under the player's car while an opponent aims at it
-    Ref<Transform> playerIndicator; // under the player's turret's target
+    std::uint32_t groundMask = 0;    // layers of the arena's ground
+    Ref<Transform> enemyIndicator;   // under the player's car while an opponent aims at it
+    Ref<Transform> playerIndicator;  // under the player's turret's target
 
     // ---- run time ----
     bool initialized = false;
@@ -46,9 +45,6 @@ public:
 
     // The battle's cars, each turret found below its car (called by the arena set-up).
     void Initialize(VehicleUnit* player, std::span<const Ref<VehicleUnit>> enemies);
-
-    // Where a marker for a car at `position` lies.
-    glm::vec3 MarkerPoint(glm::vec3 position) const;
 
     void Awake() override;
     void Start() override;
@@ -60,6 +56,7 @@ private:
     void OnEnemyDestroyed(VehicleUnit* enemy);
     void OnLevelEnded();
     void Mark(const Ref<Transform>& marker, const VehicleUnit* car) const;
+    glm::vec3 MarkerPoint(glm::vec3 carPosition) const;
 
     std::vector<Ref<VehicleUnit>> enemies;  // whose destroyed events we listen to
     Ref<GameManager> levelEndSource;

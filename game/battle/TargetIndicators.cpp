@@ -23,7 +23,7 @@ constexpr glm::vec2 ARROW_SIZE{54.0f, 63.0f};
 constexpr glm::vec2 ARROW_PIVOT{0.5f, 0.95f};
 constexpr int ARROWS_UP_FRONT = 4;  // the most opponents a level has
 // Across a car (about 2.6 x 4.8 units) with room to read round it.
-constexpr float MARKER_SIZE = 5.6f;
+constexpr float MARKER_SIZE = 6.4f;
 
 GameObject* Marker(const char* name, const char* material, Transform& parent) {
     static const std::shared_ptr<Mesh> quad = PrimitiveMeshes::Tile(1.0f);

@@ -66,7 +66,8 @@ void TargetTrackerManager::StartTrackingTarget(Transform* target) {
     RectTransform* layer = parentCanvas.Get();
     PoolingManager* pools = PoolingManager::instance();
     if (!target || !layer || !pools || !iconRecipe) return;
-    if (std::any_of(pairs.begin(), pairs.end(), [target](const TargetIndicatorPair& p) { return p.target.Get() == target; })) return;
+    auto tracked = [target](const TargetIndicatorPair& p) { return p.target.Get() == target; };
+    if (std::any_of(pairs.begin(), pairs.end(), tracked)) return;
     StandardPoolable* icon = pools->Request(*iconRecipe);
     if (!icon) return;
     RectTransform& arrow = RectTransform::Require(icon->gameObject());

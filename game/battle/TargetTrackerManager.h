@@ -5,10 +5,10 @@
 // to it with their target.
 //
 // Decisions:
-// - A point behind the camera is mirrored through the screen centre (which undoes the projection's own
-//   mirror, so a car behind and to the right reads on the right), then pushed out past the screen's
-//   edge along the same direction: a car behind the camera is never on screen, even when it sits right
-//   behind it. A car straight behind points down.
+// - A point behind the camera is mirrored through the screen centre (which undoes the perspective
+//   projection's own mirror, so a car behind and to the right reads on the right), then pushed out past
+//   the screen's edge along the same direction: a car behind the camera is never on screen, even when
+//   it sits right behind it. A car straight behind points down.
 // - Tracking a target that already has an arrow changes nothing: one car, one arrow.
 // - The arrow turns about the screen normal only, so its art is never seen from the back.
 // - Positions are in screen pixels, as the HUD canvas's world space is; the margin is 5 % of the
@@ -42,8 +42,8 @@ struct EdgeArrowPose {
 class TargetTrackerManager : public MonoSingleton<TargetTrackerManager> {
 public:
     static constexpr std::size_t PAIR_CAPACITY = 100;
-    static constexpr float MARGIN = 0.05f;       // screen widths between an arrow and the edge
-    static constexpr float EDGE_BAND = 1.5f;     // margins from an edge within which the arrow shows
+    static constexpr float MARGIN = 0.05f;    // screen widths between an arrow and the edge
+    static constexpr float EDGE_BAND = 1.5f;  // margins from an edge within which the arrow shows
 
     // One tracked target and its arrow.
     struct TargetIndicatorPair {

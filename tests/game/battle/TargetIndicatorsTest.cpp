@@ -122,8 +122,9 @@ const ArrowCase ARROW_CASES[] = {
      At::Projected, At::Projected},
     {"on screen off the centre", [](const Camera& c, float w, float h) { return c.ScreenToWorldPoint(0.62f * w, 0.4f * h, 15); },
      false, At::Projected, At::Projected},
-    {"just inside the right edge", [](const Camera& c, float w, float h) { return c.ScreenToWorldPoint(0.94f * w, 0.5f * h, 15); },
-     true, At::Projected, At::Projected},
+    {"just inside the right edge",
+     [](const Camera& c, float w, float h) { return c.ScreenToWorldPoint(0.94f * w, 0.5f * h, 15); }, true, At::Projected,
+     At::Projected},
     {"just inside the bottom edge", [](const Camera& c, float w, float) { return c.ScreenToWorldPoint(0.3f * w, 0.06f * w, 15); },
      true, At::Projected, At::Projected},
     {"off to the right", [](const Camera&, float, float) { return glm::vec3(40, 0, 0); }, true, At::High, At::Anywhere},
@@ -336,8 +337,8 @@ protected:
     }
     static void ExpectAt(const Transform& marker, glm::vec3 at) {
         EXPECT_TRUE(marker.gameObject().activeInHierarchy());
-        EXPECT_LT(glm::distance(marker.position(), at), 1e-4f) << marker.position().x << ", " << marker.position().y << ", "
-                                                                << marker.position().z;
+        EXPECT_LT(glm::distance(marker.position(), at), 1e-4f)
+            << marker.position().x << ", " << marker.position().y << ", " << marker.position().z;
     }
 
     IndicatorWorld w;
