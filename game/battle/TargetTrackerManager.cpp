@@ -23,7 +23,7 @@ EdgeArrowPose TargetTrackerManager::Place(glm::vec3 screenPoint, int width, int 
     if (screenPoint.z < 0.0f) {
         glm::vec2 d = centre - p;  // mirrored through the centre
         if (!(glm::dot(d, d) > 1e-6f)) d = {0.0f, -1.0f};
-        // Twice as far from the centre as the nearer edge along d: off the screen whatever d is.
+        // Twice as far out as where the line from the centre along d leaves the screen.
         const float reach = std::max(std::fabs(d.x) / centre.x, std::fabs(d.y) / centre.y);
         p = centre + d * (2.0f / reach);
     }
