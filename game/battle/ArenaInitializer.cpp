@@ -8,10 +8,13 @@
 #include "engine/core/PrefabRegistry.h"
 #include "engine/core/Transform.h"
 #include "game/battle/BattleStarterManager.h"
+#include "game/battle/EnemyVehicleTracker.h"
 #include "game/battle/PlayerStatCounter.h"
+#include "game/battle/TargetIndicatorManager.h"
 #include "game/framework/GameManager.h"
 #include "game/framework/SaveUtility.h"
 #include "game/vehicle/AIVehicleDriver.h"
+#include "game/vehicle/VehicleUnit.h"
 #include "game/car/CarAssembly.h"
 
 namespace zemba {
@@ -101,6 +104,7 @@ Routine ArenaInitializer::ArenaStartRoutine() {
     SpawnCars();
     co_await NextFrame{};
     if (BattleStarterManager* starter = BattleStarterManager::instance()) starter->Initialize();
+    if (TargetIndicatorManager* markers = TargetIndicatorManager::instance()) markers->Initialize(cars.player.Get(), cars.enemies);
     ArenaReadyEvent.Invoke(cars);
 }
 
@@ -145,6 +149,7 @@ void ArenaInitializer::SpawnCars() {
         if (point == points->childCount()) break;
         const Car opponent = InstantiateCar(*opponentTemplate, *points->GetChild(point), opponents[i].carConfig);
         if (!opponent.root) continue;
+        AddEnemyVehicleTracker(*opponent.root);
         if (auto* driver = opponent.root->GetComponent<AIVehicleDriver>())
             aiConfigDatabase.ConfigureDriver(*driver, opponents[i].aiBrainIndex);
         cars.enemies.push_back(opponent.unit);

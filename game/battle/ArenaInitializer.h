@@ -1,9 +1,10 @@
 // The arena scene's start-up: one frame after play starts it reads the battle the garage handed over
 // ("arenaConfig"), clones the player's car at spawn point 0 and the level's opponents at the points
-// after it, each made its CarConfig before its first frame and each opponent given its brain, and one
-// frame later starts the countdown and tells the HUD who is who (ArenaReadyEvent). It then holds the
-// running battle's configuration for the rest of the scene: its level index for the level-progress
-// reports, its level data for the meteors and the payout.
+// after it, each made its CarConfig before its first frame and each opponent given its brain and its
+// tracker (edge arrow and foe count), and one frame later starts the countdown, gives the ground
+// markers the cars and tells the HUD who is who (ArenaReadyEvent). It then holds the running battle's
+// configuration for the rest of the scene: its level index for the level-progress reports, its level
+// data for the meteors and the payout.
 //
 // Decisions:
 // - A hand-off that is damaged (not JSON, or a member of the wrong type: the saver sets the file aside

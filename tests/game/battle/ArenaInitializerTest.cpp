@@ -1,6 +1,7 @@
 // The arena set-up: the hand-off read one frame after play starts, the cars created in spawn order at
-// their points and made their configurations before their first frame, the countdown a frame later,
-// the level index reported, and every kind of bad hand-off answered by the arena's own battle.
+// their points and made their configurations before their first frame, the opponents tracked, the
+// countdown and the ground markers a frame later, the level index reported, and every kind of bad
+// hand-off answered by the arena's own battle.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,9 +14,16 @@
 #include "engine/storage/PreferenceStore.h"
 #include "game/battle/ArenaInitializer.h"
 #include "game/vehicle/BattleElementsManager.h"
+#include "game/battle/BattleHud.h"
 #include "game/battle/BattleStarterManager.h"
+#include "game/battle/EnemyVehicleTracker.h"
+#include "game/battle/FoeCounterDisplayer.h"
 #include "game/battle/PlayerStatCounter.h"
+#include "game/battle/TargetIndicatorManager.h"
+#include "game/battle/TargetIndicators.h"
+#include "game/battle/TargetTrackerManager.h"
 #include "game/framework/GameManager.h"
+#include "game/framework/Pooling.h"
 #include "game/vehicle/AIVehicleDriver.h"
 #include "game/vehicle/CollisionDamageReceiver.h"
 #include "game/vehicle/VehicleController.h"
@@ -168,6 +176,32 @@ TEST(ArenaInitializer, CarsAreMadeInSpawnOrderWithTheirConfigurationsBeforeTheir
     EXPECT_EQ(w.ready[0].enemies, w.arena->cars.enemies);
     EXPECT_TRUE(w.starter->IsCountingDown());
     EXPECT_FALSE(w.physics.game->isLevelActive) << "the level starts when the countdown ends";
+}
+
+TEST(ArenaInitializer, OpponentsGetTheirArrowsAndFoeCountsAndTheGroundMarkersTheCars) {
+    ArenaWorld w(3);
+    ASSERT_TRUE(ArenaInitializer::SerializeArenaConfig(ArenaWorld::Handoff(2)));
+    FoeCounterDisplayer* foes = nullptr;
+    TargetTrackerManager* arrows = nullptr;
+    TargetIndicatorManager* markers = nullptr;
+    {
+        CreationBatch batch;
+        GameObject::Create("Pools")->AddComponent<PoolingManager>()->poolRecipes = {&TargetArrowRecipe()};
+        GameObject* hud = BuildHudCanvas();
+        foes = BuildFoeCounterDisplayer(hud->transform());
+        arrows = BuildTargetTrackerManager(hud->transform());
+        markers = BuildTargetIndicatorManager();
+    }
+    w.Frames(2);  // the cars are created
+    ASSERT_EQ(w.arena->cars.enemies.size(), 2u);
+    for (const Ref<VehicleUnit>& enemy : w.arena->cars.enemies) EXPECT_TRUE(enemy->GetComponent<EnemyVehicleTracker>());
+    EXPECT_FALSE(w.arena->cars.player->GetComponent<EnemyVehicleTracker>());
+    EXPECT_FALSE(markers->initialized);
+    w.Frames(1);  // their start of play, then the countdown
+    EXPECT_EQ(arrows->trackedPairs().size(), 2u);
+    EXPECT_EQ(foes->aliveFoeCount, 2);
+    EXPECT_TRUE(markers->initialized);
+    EXPECT_EQ(markers->playerUnit, w.arena->cars.player);
 }
 
 TEST(ArenaInitializer, ALevelWithoutOpponentsMakesOnlyThePlayersCar) {

@@ -1,6 +1,6 @@
-# Draws the duel pictures on a machine with no display (offscreen GL) and checks that they are there
-# and that nothing was logged as an error. A machine where no GL context can be made says so and
-# passes with nothing to look at.
+# Draws the duel and tracking pictures on a machine with no display (offscreen GL) and checks that they
+# are there and that nothing was logged as an error. A machine where no GL context can be made says so
+# and passes with nothing to look at.
 file(REMOVE_RECURSE "${OUT}")
 set(ENV{DISPLAY} "")
 set(ENV{WAYLAND_DISPLAY} "")
@@ -16,11 +16,11 @@ if(err MATCHES "rejected|error|Error")
   message(FATAL_ERROR "the pictures logged errors: ${err}")
 endif()
 foreach(size 720x1280 1280x720)
-  foreach(picture duel-calm duel-banner duel-warning duel-impact duel-blast)
+  foreach(picture duel-calm duel-banner duel-warning duel-impact duel-blast tracking tracking-retarget)
     file(SIZE "${OUT}/${picture}-${size}.png" bytes)
     if(bytes LESS 20000)
       message(FATAL_ERROR "${picture}-${size}.png is only ${bytes} bytes")
     endif()
   endforeach()
 endforeach()
-message(STATUS "duel pictures drawn into ${OUT}")
+message(STATUS "duel and tracking pictures drawn into ${OUT}")
