@@ -1,0 +1,49 @@
+// The garage's start-up: it reads the last battle's result ("lastLevelResult"), shows a positive gain
+// in the payout popup and pays it into Money when the player taps Done, deletes the result once the
+// count is committed, advances the battle counter after a won battle, and then lets the battle
+// selection offer the next level.
+//
+// A payout is credited exactly once, whenever the game is killed: when the coins land, the new count,
+// the advanced counter and a mark naming the credited result file ("kx_creditedResult", the file's
+// SaveUtility::Version) are committed in one preference transaction, and only then is the file deleted
+// and the mark cleared. A start-up that finds the file and a mark naming it deletes the file without
+// paying again; a result written later has another version and is paid as usual. A gain of 0 or less
+// pays nothing and commits the counter and the mark the same way.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/core/Ref.h"
+#include "game/battle/BattleRecords.h"
+#include "game/framework/MonoSingleton.h"
+
+namespace zemba {
+
+class ResourceController;
+
+class MainMenuInitializer : public MonoSingleton<MainMenuInitializer> {
+public:
+    static constexpr std::string_view resultKey = ResultData::saveName;
+    static constexpr const char* creditedResultKey = "kx_creditedResult";
+
+    LevelResult lastLevelResult;        // the result read at start-up
+    Ref<ResourceController> resource;   // the Money currency
+
+    // Waiting for the player to take the payout: the battle selection is not initialised yet.
+    bool IsWaitingForPayout() const { return waitingForPayout; }
+
+    void Start() override;
+
+private:
+    // The result has been paid (or pays nothing): commit the counter and the mark with the count, then
+    // drop the file and let the player choose the next battle.
+    void Settle();
+    void Finish();
+
+    std::string resultVersion;
+    bool waitingForPayout = false;
+};
+
+}  // namespace zemba
