@@ -45,7 +45,8 @@ void MainMenuInitializer::Start() {
         lastLevelResult.currencyGain = 0;
     }
     if (lastLevelResult.currencyGain == 0) {
-        Settle();
+        if (Credit()) Settle();
+        Finish();
         return;
     }
     CurrencyGainPopup* popup = CurrencyGainPopup::instance();
@@ -56,31 +57,47 @@ void MainMenuInitializer::Start() {
         return;
     }
     waitingForPayout = true;
+    resource->ResourceChangedDelayedEvent.Add(this, &MainMenuInitializer::OnResourceChangedDelayed);
     popup->Show(lastLevelResult.currencyGain, {}, [self = Ref<MainMenuInitializer>(this)] {
-        if (self) self->Settle();
+        if (!self) return;
+        self->landed = true;
+        self->committed = self->Credit();
     });
 }
 
-void MainMenuInitializer::Settle() {
+void MainMenuInitializer::OnDestroy() {
+    if (ResourceController* money = resource.Get()) money->ResourceChangedDelayedEvent.Remove(this, &MainMenuInitializer::OnResourceChangedDelayed);
+}
+
+// The write that follows the coins' landing: the count has been on disk since they landed.
+void MainMenuInitializer::OnResourceChangedDelayed(ResourceController* changed) {
+    if (!landed) return;
+    changed->ResourceChangedDelayedEvent.Remove(this, &MainMenuInitializer::OnResourceChangedDelayed);
     waitingForPayout = false;
+    if (committed) Settle();
+    Finish();
+}
+
+bool MainMenuInitializer::Credit() {
     if (lastLevelResult.isSuccessful) BattleSelectorManager::AdvanceBattleCounter();
-    bool committed = false;
+    bool onDisk = false;
     if (ResourceController* money = resource.Get(); money && lastLevelResult.currencyGain > 0) {
-        committed = money->CommitWith(creditedResultKey, resultVersion);
+        onDisk = money->CommitWith(creditedResultKey, resultVersion);
     } else {
         Prefs::SetString(creditedResultKey, resultVersion);
-        committed = Prefs::Save();
+        onDisk = Prefs::Save();
     }
     // Not on disk (the store works in memory only): keeping the file pays it on a later run, and this
     // run's count never reaches the disk, so nothing is paid twice.
-    if (committed) {
-        SaveUtility::DeleteData(resultKey);
-        Prefs::DeleteKey(creditedResultKey);
-        Prefs::Save();
-    } else {
+    if (!onDisk)
         Debug::LogError("The battle's payout could not be committed; keeping \"" + ResultFile() + "\" to pay it on the next start.");
-    }
-    Finish();
+    return onDisk;
+}
+
+void MainMenuInitializer::Settle() {
+    SaveUtility::DeleteData(resultKey);
+    Prefs::DeleteKey(creditedResultKey);
+    Prefs::Save();
 }
 
 void MainMenuInitializer::Finish() {

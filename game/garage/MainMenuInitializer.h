@@ -5,10 +5,10 @@
 //
 // A payout is credited exactly once, whenever the game is killed: when the coins land, the new count,
 // the advanced counter and a mark naming the credited result file ("kx_creditedResult", the file's
-// SaveUtility::Version) are committed in one preference transaction, and only then is the file deleted
-// and the mark cleared. A start-up that finds the file and a mark naming it deletes the file without
-// paying again; a result written later has another version and is paid as usual. A gain of 0 or less
-// pays nothing and commits the counter and the mark the same way.
+// SaveUtility::Version) are committed in one preference transaction; at the currency's next delayed
+// change the file is deleted and the mark cleared. A start-up that finds the file and a mark naming it
+// deletes the file without paying again; a result written later has another version and is paid as
+// usual. A gain of 0 or less pays nothing and commits the counter and the mark the same way, at once.
 #pragma once
 
 #include <optional>
@@ -35,15 +35,21 @@ public:
     bool IsWaitingForPayout() const { return waitingForPayout; }
 
     void Start() override;
+    void OnDestroy() override;
 
 private:
-    // The result has been paid (or pays nothing): commit the counter and the mark with the count, then
-    // drop the file and let the player choose the next battle.
+    // The result has been paid (or pays nothing): the counter and the mark go to disk with the count.
+    // False when the store could not commit them (the file is then kept for a later run).
+    bool Credit();
+    void OnResourceChangedDelayed(ResourceController* changed);
+    // Drops the credited file and its mark and lets the player choose the next battle.
     void Settle();
     void Finish();
 
     std::string resultVersion;
     bool waitingForPayout = false;
+    bool landed = false;     // the payout's coins reached the counter
+    bool committed = false;  // and the count, the counter and the mark are on disk
 };
 
 }  // namespace zemba
