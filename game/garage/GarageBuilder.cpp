@@ -73,10 +73,13 @@ ShopCardPieces<E> GarageBuilder::BuildCard(Transform& parent, const RectLayout& 
     Image* border = UiBuilder::Panel("Border", face->transform(), RectLayout::Stretch(), glm::vec4(1.0f), L::LOCKED_BORDER);
     border->SetRaycastTarget(false);
     const float inner = layout.sizeDelta.x - 2.0f * L::CARD_PADDING;
-    pieces.picture = UiBuilder::Panel("Picture", face->transform(), {{0.5f, 1.0f}, {0.5f, 1.0f}, {L::PICTURE, L::PICTURE}, {0.0f, -16.0f - L::PICTURE * 0.5f}},
+    pieces.picture = UiBuilder::Panel("Picture", face->transform(),
+                                      {{0.5f, 1.0f}, {0.5f, 1.0f}, {L::PICTURE, L::PICTURE}, {0.0f, -L::CARD_PADDING - L::PICTURE * 0.5f}},
                                       glm::vec4(1.0f), L::PictureSprite(partName));
     pieces.picture->SetRaycastTarget(false);
-    pieces.name = UiBuilder::Label("Name", face->transform(), {{0.5f, 1.0f}, {0.5f, 1.0f}, {inner, 48.0f}, {0.0f, -16.0f - L::PICTURE - 30.0f}},
+    // Two lines' room: a long name ("Rocket Launcher") wraps rather than shrinking below the smallest size.
+    pieces.name = UiBuilder::Label("Name", face->transform(),
+                                   {{0.5f, 1.0f}, {0.5f, 1.0f}, {inner, L::NAME_HEIGHT}, {0.0f, -L::CARD_PADDING - L::PICTURE - 2.0f - L::NAME_HEIGHT * 0.5f}},
                                    DisplayName(part), L::MIN_LABEL, garage_ui::TEXT);
     pieces.name->SetRaycastTarget(false);
 

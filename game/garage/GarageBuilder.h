@@ -22,6 +22,7 @@
 
 #include "engine/ui/RectTransform.h"
 #include "game/framework/UiBuilder.h"
+#include "game/garage/GarageUiStyle.h"
 #include "game/garage/ShopCards.h"
 
 namespace zemba {
@@ -44,10 +45,11 @@ struct ShopCatalogue;
 struct GarageLayout {
     static constexpr float UNITS_PER_DP = 3.0f;
     static constexpr float MIN_TAP = 48.0f * UNITS_PER_DP;
-    static constexpr float MIN_LABEL = 14.0f * UNITS_PER_DP;
+    static constexpr float MIN_LABEL = garage_ui::MIN_LABEL;
     static constexpr float CARD_WIDTH = 320.0f, CARD_HEIGHT = 405.0f, CARD_GAP = 12.0f;
     static constexpr float CARD_PADDING = 8.0f;
-    static constexpr float PICTURE = 200.0f;  // the part's picture, square
+    static constexpr float PICTURE = 156.0f;     // the part's picture, square
+    static constexpr float NAME_HEIGHT = 88.0f;  // the part's name, up to two lines
     // The three border sprites of every card (drawn by tools/card_art into the sprite atlas).
     static constexpr const char* LOCKED_BORDER = "card_locked";
     static constexpr const char* UNLOCKED_BORDER = "card_unlocked";

@@ -173,5 +173,17 @@ TEST_F(GarageStartupTest, TheBattleButtonHandsOverThePartsOnShowWithTheTurretsUp
     EXPECT_EQ(SceneManager::GetActiveScene().buildIndex, ARENA);
 }
 
+TEST_F(GarageStartupTest, TheBattleButtonAndThePayoutsDoneButtonAreAtLeastFortyEightDpBothWays) {
+    Make(R"({"data":{"isSuccessful":true,"currencyGain":150}})");
+    Frames(1);
+    std::vector<Button*> buttons;
+    canvas->GetComponentsInChildren(buttons, true);
+    ASSERT_EQ(buttons.size(), 2u);
+    for (const Button* b : buttons) {
+        const glm::vec2 size = RectTransform::Require(b->gameObject()).rect().size();
+        EXPECT_GE(std::min(size.x, size.y), GarageLayout::MIN_TAP) << b->gameObject().name();
+    }
+}
+
 }  // namespace
 }  // namespace zemba
