@@ -5,12 +5,13 @@
 //   BM_PhysicsStep/350boxes    the limit: one frame of the same world with 350 plain box bodies of the
 //                              same size, mass and layer already flying from the same spots
 // Between iterations (untimed) the cubes go back to their pool and the car is repaired. allocs_per_iter
-// counts operator new calls of the timed part: the physics layer's records for each cube entering the
-// world (see tests/game/voxel/VoxelCouplingAllocationTest.cpp).
+// counts operator new calls of the timed part, bullet_allocs_per_iter Bullet's heap blocks: both 0, as
+// the cubes' physics records wait out of the world while they are in the pool.
 //
-// Where the burst's time goes (perf): a third in adding 350 bodies to the physics world, the rest in
-// the step, where the broadphase pairs up the touching cubes (its filter does not look at layers) and
-// the layer matrix then throws the pairs away. The plain boxes keep their pairs from step to step.
+// Where the burst's time goes (perf): about a third in the one broadphase pass that finds the new
+// cubes' pairs (the cubes ignore each other, but Bullet's tree still has to look past their touching
+// bounds), a third in taking 350 bodies out of the pool and into the world, the rest in the step the
+// plain boxes also pay. The plain boxes never look for pairs: their bounds already cover their flight.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -22,6 +23,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/CollisionMatrix.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "game/framework/Pooling.h"
 #include "game/vehicle/CollisionDamageReceiver.h"
 #include "game/vehicle/VehicleUnit.h"
@@ -93,17 +95,21 @@ void BM_DebrisBurst(benchmark::State& state) {
         scene.w.Step();
         scene.Reset();
     }
-    std::uint64_t allocations = 0;
+    std::uint64_t allocations = 0, bulletAllocations = 0;
     for (auto _ : state) {
         const std::uint64_t before = CountingAllocator::Allocations();
+        const std::uint64_t bulletBefore = PhysicsWorld::BulletAllocationCount();
         scene.Hit();
         scene.w.Step();
         allocations += CountingAllocator::Allocations() - before;
+        bulletAllocations += PhysicsWorld::BulletAllocationCount() - bulletBefore;
         state.PauseTiming();
         scene.Reset();
         state.ResumeTiming();
     }
     state.counters["allocs_per_iter"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
+    state.counters["bullet_allocs_per_iter"] =
+        static_cast<double>(bulletAllocations) / static_cast<double>(state.iterations());
     state.counters["pieces"] = static_cast<double>(state.range(0));
 }
 

@@ -27,8 +27,8 @@ Collider::Collider(const Collider& other)
     : Component(other), shapeKind(other.shapeKind), trigger(other.trigger), physicsMaterial(other.physicsMaterial) {}
 
 Collider::~Collider() {
-    if (colliderRecord)
-        if (PhysicsWorld* p = PhysicsWorld::TryGet()) p->ColliderDisabled(*this);
+    if (colliderRecord || parked)
+        if (PhysicsWorld* p = PhysicsWorld::TryGet()) p->ColliderDestroyed(*this);
 }
 
 void Collider::OnEnable() { PhysicsWorld::Get().ColliderEnabled(*this); }
@@ -38,7 +38,7 @@ void Collider::OnDisable() {
 }
 
 void Collider::OnDestroy() {
-    if (colliderRecord) PhysicsWorld::Get().ColliderDisabled(*this);
+    if (colliderRecord || parked) PhysicsWorld::Get().ColliderDestroyed(*this);
 }
 
 void Collider::SetTrigger(bool value) {

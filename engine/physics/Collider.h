@@ -70,8 +70,10 @@ public:
     void OnDestroy() override;
 
     // ---- used by the physics world ----
-    physics_detail::ColliderRecord* record() const { return colliderRecord; }
+    physics_detail::ColliderRecord* record() const { return colliderRecord; }  // null while out of the world
     void SetRecord(physics_detail::ColliderRecord* r) { colliderRecord = r; }
+    physics_detail::ColliderRecord* parkedRecord() const { return parked; }  // kept while switched off
+    void SetParkedRecord(physics_detail::ColliderRecord* r) { parked = r; }
     std::uint32_t shapeVersion() const { return version; }
 
 protected:
@@ -85,6 +87,7 @@ private:
     PhysicsMaterial physicsMaterial;
     std::uint32_t version = 1;
     physics_detail::ColliderRecord* colliderRecord = nullptr;
+    physics_detail::ColliderRecord* parked = nullptr;
 };
 
 class BoxCollider final : public Clonable<BoxCollider, Collider> {

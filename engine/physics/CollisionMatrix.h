@@ -1,5 +1,7 @@
 // Which physics layers collide: a symmetric 32 x 32 matrix with optional layer names, authored in
-// content/data/ (see content/data/physics_layers.json). Queries ignore it (they take layer masks).
+// content/data/ (see content/data/physics_layers.json). Objects whose layers do not collide are never
+// even paired up by the simulation, so a heap of debris that ignores itself costs nothing for touching
+// itself. Queries ignore the matrix (they take layer masks).
 #pragma once
 
 #include <array>

@@ -45,7 +45,9 @@ public:
         int bodies = 0;
         int colliders = 0;
         int wheels = 0;
+        int parked = 0;  // bodies and colliders switched off, their records kept for their return
         int touchingPairs = 0;  // collider pairs in contact after the last step
+        int broadphasePairs = 0;  // object pairs the broadphase holds now (bounds overlap, layers collide)
         std::uint64_t steps = 0;
         std::uint64_t syncs = 0;
     };
@@ -60,10 +62,13 @@ public:
     int OverlapSphere(glm::vec3 center, float radius, std::span<Collider*> results, const QueryFilter& filter);
 
     // ---- used by the physics components ----
+    // Disabled bodies and colliders keep their records, parked, until they are destroyed.
     void BodyEnabled(Rigidbody& body);
     void BodyDisabled(Rigidbody& body);
+    void BodyDestroyed(Rigidbody& body);
     void ColliderEnabled(Collider& collider);
     void ColliderDisabled(Collider& collider);
+    void ColliderDestroyed(Collider& collider);
     void WheelEnabled(WheelCollider& wheel);
     void WheelDisabled(WheelCollider& wheel);
     void BodyKinematicChanged(Rigidbody& body);

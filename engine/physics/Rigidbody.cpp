@@ -30,8 +30,8 @@ Rigidbody::Rigidbody(const Rigidbody& other)
       comValue(other.comValue) {}
 
 Rigidbody::~Rigidbody() {
-    if (bodyRecord)
-        if (PhysicsWorld* p = PhysicsWorld::TryGet()) p->BodyDisabled(*this);
+    if (bodyRecord || parked)
+        if (PhysicsWorld* p = PhysicsWorld::TryGet()) p->BodyDestroyed(*this);
 }
 
 void Rigidbody::OnEnable() {
@@ -48,7 +48,7 @@ void Rigidbody::OnDisable() {
 }
 
 void Rigidbody::OnDestroy() {
-    if (bodyRecord) PhysicsWorld::Get().BodyDisabled(*this);
+    if (bodyRecord || parked) PhysicsWorld::Get().BodyDestroyed(*this);
 }
 
 void Rigidbody::SetMass(float kilograms) {

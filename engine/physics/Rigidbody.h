@@ -18,6 +18,10 @@
 //   centre of mass and, in the mass-ignoring modes, the torque is that of the force times the mass.
 // - Drag: each step v /= (1 + drag·dt), the same for angular velocity with angularDrag.
 // - `interpolation` is for render smoothing only and never changes the simulation.
+// - Switching a body off (its component or its object) keeps its simulation records out of the world,
+//   so a pooled object coming back builds nothing and takes no heap memory. It comes back exactly as a
+//   new body would (awake, at its transform, with its size, layer and mass as they are then), with the
+//   velocities it left with.
 #pragma once
 
 #include <glm/gtc/quaternion.hpp>
@@ -89,8 +93,10 @@ public:
     void OnDestroy() override;
 
     // ---- used by the physics world ----
-    physics_detail::BodyRecord* record() const { return bodyRecord; }
+    physics_detail::BodyRecord* record() const { return bodyRecord; }  // null while out of the world
     void SetRecord(physics_detail::BodyRecord* r) { bodyRecord = r; }
+    physics_detail::BodyRecord* parkedRecord() const { return parked; }  // kept while switched off
+    void SetParkedRecord(physics_detail::BodyRecord* r) { parked = r; }
     glm::vec3 pinnedCenterOfMass() const { return comValue; }
 
 private:
@@ -102,6 +108,7 @@ private:
     glm::vec3 storedVelocity{0.0f};
     glm::vec3 storedAngularVelocity{0.0f};
     physics_detail::BodyRecord* bodyRecord = nullptr;
+    physics_detail::BodyRecord* parked = nullptr;
 };
 
 }  // namespace zemba

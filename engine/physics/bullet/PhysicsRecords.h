@@ -1,10 +1,14 @@
 // Private to engine/physics: the simulation's record of each body and collider, the Bullet objects
 // behind them, and the glm <-> Bullet conversions. Components hold a pointer to their record while
-// they are in the world; the physics world owns the records.
+// they are in the world, and to their parked record while they are switched off: a parked record
+// keeps its Bullet objects (shape, compound, body) out of the world, so switching back on (a pooled
+// object coming out of its pool) builds nothing. The physics world owns the records.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 #include <btBulletDynamicsCommon.h>
@@ -43,14 +47,15 @@ struct ColliderRecord {
     std::uint64_t serial = 0;  // creation order: the stable key of contact pairs
     BodyRecord* body = nullptr;  // the body it is part of (solid) or reports to (trigger); null: bodiless
     std::unique_ptr<btCollisionShape> shape;  // sized to the collider's scale; null: no shape
-    std::unique_ptr<btCollisionObject> object;  // for triggers and bodiless colliders
+    std::unique_ptr<btCollisionObject> object;  // for triggers and bodiless colliders, kept once made
+    bool objectInWorld = false;
     int childIndex = -1;  // part index in the body's compound; -1 when not a part
     Trs pose;             // of the collider's object (before its centre offset), see Trs
     std::uint32_t builtVersion = 0;
     int layer = 0;
     bool trigger = false;
     Transform* anchor = nullptr;  // the root the bodiless collider hung under when it joined
-    std::size_t slot = 0;         // index in the world's collider list
+    std::size_t slot = 0;         // index in the world's collider list (or in its parked list)
 };
 
 struct BodyRecord {
@@ -80,10 +85,20 @@ struct BodyRecord {
     glm::vec3 preVelocity{0.0f};
     glm::vec3 preAngular{0.0f};
     glm::vec3 preCom{0.0f};
+    // Its broadphase filter (see PhysicsWorld::Impl::LayersMeet).
     std::uint32_t layerBits = 0;    // the layers of its parts
     std::uint32_t collideBits = 0;  // the layers any of its parts collides with
     int wheels = 0;                 // wheel colliders that pushed it this step
-    std::size_t slot = 0;
+    std::size_t slot = 0;           // index in the world's body list (or in its parked list)
 };
+
+// Destroys `object` and makes a new one in the same memory: a body or collision object coming back
+// from its pool starts exactly as a new one would (sleep timers, cached velocities, island tags)
+// without a heap block.
+template <class T, class... Args>
+void Renew(T& object, Args&&... args) {
+    object.~T();
+    ::new (static_cast<void*>(&object)) T(std::forward<Args>(args)...);
+}
 
 }  // namespace zemba::physics_detail

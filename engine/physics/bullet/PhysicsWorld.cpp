@@ -4,7 +4,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <cstdlib>
+#include <memory_resource>
+#include <mutex>
+#include <new>
 
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
@@ -29,12 +33,80 @@ using physics_detail::ToGlm;
 // ---------------------------------------------------------------------------------------------------
 // [SECTION] process-wide hooks Bullet calls
 
+// Every block Bullet takes from the heap is counted. Small blocks are recycled: Bullet frees and takes
+// back the same few (broadphase proxies, tree nodes) whenever an object leaves and re-enters its world,
+// so a pooled body coming back costs no heap memory. Each recycled block carries its size in front.
+// Under AddressSanitizer nothing is recycled: every block is a heap block of its own, so a stale Bullet
+// pointer is caught instead of landing in pooled memory.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool RECYCLE_BLOCKS = false;
+#else
+constexpr bool RECYCLE_BLOCKS = true;
+#endif
 std::atomic<std::uint64_t> g_bulletAllocations{0};
-void* CountingAlloc(std::size_t size) {
+constexpr std::size_t BLOCK_HEADER = alignof(std::max_align_t);
+constexpr std::size_t LARGEST_RECYCLED = 1024;  // header included; larger blocks are Bullet's big arrays
+
+void* HeapBlock(std::size_t bytes, std::size_t alignment = alignof(std::max_align_t)) {
     g_bulletAllocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size);
+    if (alignment <= alignof(std::max_align_t)) return std::malloc(bytes);
+    return std::aligned_alloc(alignment, (bytes + alignment - 1) / alignment * alignment);
 }
-void CountingFree(void* block) { std::free(block); }
+
+class HeapResource final : public std::pmr::memory_resource {
+    void* do_allocate(std::size_t bytes, std::size_t alignment) override {
+        void* block = HeapBlock(bytes, alignment);
+        if (!block) throw std::bad_alloc();
+        return block;
+    }
+    void do_deallocate(void* block, std::size_t, std::size_t) override { std::free(block); }
+    bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
+};
+
+// Bullet runs on the main thread; the lock only keeps a stray call from elsewhere safe.
+struct RecycledBlocks {
+    std::mutex lock;
+    HeapResource heap;
+    std::pmr::unsynchronized_pool_resource pool{std::pmr::pool_options{0, LARGEST_RECYCLED}, &heap};
+};
+
+RecycledBlocks& Recycled() {
+    // Never destroyed: Bullet objects may still be freed while the process exits.
+    static auto* blocks = new RecycledBlocks();
+    return *blocks;
+}
+
+void* CountingAlloc(std::size_t size) {
+    if (!RECYCLE_BLOCKS) return HeapBlock(size);
+    const std::size_t total = size + BLOCK_HEADER;
+    void* block = nullptr;
+    if (total <= LARGEST_RECYCLED) {
+        RecycledBlocks& r = Recycled();
+        std::lock_guard guard(r.lock);
+        block = r.pool.allocate(total, BLOCK_HEADER);
+    } else {
+        block = HeapBlock(total);
+        if (!block) return nullptr;
+    }
+    *static_cast<std::size_t*>(block) = total;
+    return static_cast<char*>(block) + BLOCK_HEADER;
+}
+
+void CountingFree(void* memory) {
+    if (!RECYCLE_BLOCKS || !memory) {
+        std::free(memory);
+        return;
+    }
+    void* block = static_cast<char*>(memory) - BLOCK_HEADER;
+    const std::size_t total = *static_cast<std::size_t*>(block);
+    if (total > LARGEST_RECYCLED) {
+        std::free(block);
+        return;
+    }
+    RecycledBlocks& r = Recycled();
+    std::lock_guard guard(r.lock);
+    r.pool.deallocate(block, total, BLOCK_HEADER);
+}
 
 // The world being stepped: Bullet's global callbacks have no user data.
 const PhysicsWorld::Impl* g_stepping = nullptr;
@@ -139,10 +211,12 @@ void PhysicsWorld::SetGravity(glm::vec3 value) {
 const CollisionMatrix& PhysicsWorld::collisionMatrix() const { return impl->matrix; }
 void PhysicsWorld::SetCollisionMatrix(const CollisionMatrix& matrix) {
     impl->matrix = matrix;
+    impl->matrixChanged = true;
     impl->dirty = true;
 }
 void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
     impl->matrix.SetCollides(a, b, !ignore);
+    impl->matrixChanged = true;
     impl->dirty = true;
 }
 
@@ -151,7 +225,9 @@ PhysicsWorld::Stats PhysicsWorld::stats() const {
     s.bodies = static_cast<int>(impl->bodies.size());
     s.colliders = static_cast<int>(impl->colliders.size());
     s.wheels = static_cast<int>(impl->wheels.size());
+    s.parked = static_cast<int>(impl->parkedBodies.size() + impl->parkedColliders.size());
     s.touchingPairs = static_cast<int>(impl->previous.size());
+    s.broadphasePairs = impl->world.getPairCache()->getNumOverlappingPairs();
     return s;
 }
 
@@ -162,7 +238,12 @@ void PhysicsWorld::FixedStep(float dt) {
     m.Sync(true);
     m.RunWheels(dt);
     m.ApplyQueuedForces(dt);
+    // New bodies are paired up at the step's bounds update, one search each; after a burst that made
+    // most of the bodies new, one pass over the whole tree finds the same pairs for less.
+    m.broadphase.m_deferedcollide = 2 * m.joinedSinceStep >= m.bodies.size() && m.joinedSinceStep > 0;
     m.world.stepSimulation(dt, 0, dt);
+    m.broadphase.m_deferedcollide = false;
+    m.joinedSinceStep = 0;
     m.WriteBack();
     m.syncedChangeCount = Transform::ChangeCount();
     m.GatherContacts();
@@ -175,12 +256,14 @@ void PhysicsWorld::Sync() { impl->Sync(false); }
 
 void PhysicsWorld::BodyEnabled(Rigidbody& body) { impl->EnsureBody(body); }
 void PhysicsWorld::BodyDisabled(Rigidbody& body) {
-    if (BodyRecord* r = body.record()) impl->RemoveBody(r);
+    if (BodyRecord* r = body.record()) impl->RemoveBody(r, true);
 }
+void PhysicsWorld::BodyDestroyed(Rigidbody& body) { impl->DestroyBody(body); }
 void PhysicsWorld::ColliderEnabled(Collider& collider) { impl->AddCollider(collider); }
 void PhysicsWorld::ColliderDisabled(Collider& collider) {
-    if (ColliderRecord* r = collider.record()) impl->RemoveCollider(r);
+    if (ColliderRecord* r = collider.record()) impl->ParkCollider(r);
 }
+void PhysicsWorld::ColliderDestroyed(Collider& collider) { impl->DestroyCollider(collider); }
 void PhysicsWorld::ColliderChanged(Collider& collider) {
     if (ColliderRecord* r = collider.record()) impl->Reattach(r);
 }
@@ -279,6 +362,8 @@ PhysicsWorld::Impl::Impl(World& w)
     world.setForceUpdateAllAabbs(false);
     bodies.reserve(64);
     colliders.reserve(256);
+    belowScratch.reserve(64);
+    leavingScratch.reserve(64);
     wheels.reserve(64);
     current.reserve(256);
     previous.reserve(256);
@@ -291,8 +376,9 @@ PhysicsWorld::Impl::~Impl() {
     // The world destroys its systems after every component (each takes itself out as it goes), so
     // normally nothing is left; whatever is goes out of the Bullet world before its record.
     for (auto& c : colliders)
-        if (c->object) world.removeCollisionObject(c->object.get());
-    for (auto& b : bodies) world.removeRigidBody(b->body.get());
+        if (c->objectInWorld) world.removeCollisionObject(c->object.get());
+    for (auto& b : bodies)
+        if (b->body->getBroadphaseHandle()) world.removeRigidBody(b->body.get());
     colliders.clear();
     bodies.clear();
 }
@@ -338,21 +424,76 @@ btTransform PhysicsWorld::Impl::PartTransform(const ColliderRecord& record) cons
     return shift * physics_detail::ShapePose(*record.collider, record.pose);
 }
 
+namespace {
+
+// Swap-and-pop lists of records, each record knowing its slot.
+template <class R>
+std::unique_ptr<R> TakeFrom(std::vector<std::unique_ptr<R>>& list, R* r) {
+    const std::size_t slot = r->slot;
+    std::unique_ptr<R> owned = std::move(list[slot]);
+    if (slot + 1 != list.size()) {
+        list[slot] = std::move(list.back());
+        list[slot]->slot = slot;
+    }
+    list.pop_back();
+    return owned;
+}
+
+template <class R>
+R* PutInto(std::vector<std::unique_ptr<R>>& list, std::unique_ptr<R> owned) {
+    owned->slot = list.size();
+    list.push_back(std::move(owned));
+    return list.back().get();
+}
+
+// A parked record made new again, keeping its Bullet objects and the capacity of its lists.
+void ResetParked(BodyRecord& r) {
+    ZEMBA_ASSERT(r.parts.empty() && r.triggers.empty(), "a parked body keeps no colliders");
+    auto compound = std::move(r.compound);
+    auto body = std::move(r.body);
+    auto parts = std::move(r.parts);
+    auto triggers = std::move(r.triggers);
+    r = BodyRecord{};
+    r.compound = std::move(compound);
+    r.body = std::move(body);
+    r.parts = std::move(parts);
+    r.triggers = std::move(triggers);
+}
+
+void ResetParked(ColliderRecord& r) {
+    auto shape = std::move(r.shape);
+    auto object = std::move(r.object);
+    const std::uint32_t version = r.builtVersion;
+    r = ColliderRecord{};
+    r.shape = std::move(shape);
+    r.object = std::move(object);
+    r.builtVersion = version;
+}
+
+}  // namespace
+
 BodyRecord* PhysicsWorld::Impl::EnsureBody(Rigidbody& rb) {
     if (BodyRecord* existing = rb.record()) return existing;
-    auto owned = std::make_unique<BodyRecord>();
-    BodyRecord* r = owned.get();
+    std::unique_ptr<BodyRecord> owned;
+    if (BodyRecord* parked = rb.parkedRecord()) {
+        rb.SetParkedRecord(nullptr);
+        owned = TakeFrom(parkedBodies, parked);
+        ResetParked(*owned);
+    } else {
+        owned = std::make_unique<BodyRecord>();
+        owned->compound = std::make_unique<btCompoundShape>(true, 0);
+    }
+    BodyRecord* r = PutInto(bodies, std::move(owned));
     r->rb = &rb;
     r->serial = nextSerial++;
-    r->slot = bodies.size();
-    r->compound = std::make_unique<btCompoundShape>(true, 0);
     r->kinematic = rb.isKinematic();
     r->inertia = glm::vec3(rb.mass() / 6.0f);
     btRigidBody::btRigidBodyConstructionInfo info(r->kinematic ? 0.0f : rb.mass(), nullptr, r->compound.get(),
                                                   r->kinematic ? btVector3(0, 0, 0) : ToBt(r->inertia));
     info.m_linearDamping = 0.0f;
     info.m_angularDamping = 0.0f;
-    r->body = std::make_unique<btRigidBody>(info);
+    if (r->body) physics_detail::Renew(*r->body, info);
+    else r->body = std::make_unique<btRigidBody>(info);
     btRigidBody& body = *r->body;
     body.setUserPointer(r);
     body.setUserIndex(TAG_BODY);
@@ -368,41 +509,62 @@ BodyRecord* PhysicsWorld::Impl::EnsureBody(Rigidbody& rb) {
     body.setWorldTransform(ToBt(r->seenPosition, r->seenRotation));
     body.setInterpolationWorldTransform(body.getWorldTransform());
     r->lastStepTransform = body.getWorldTransform();
-    world.addRigidBody(&body);
     if (r->kinematic) body.forceActivationState(DISABLE_DEACTIVATION);
-    body.setGravity(rb.useGravity ? ToBt(gravity) : btVector3(0, 0, 0));
-    bodies.push_back(std::move(owned));
+    // The body enters Bullet's world at the next sync (AddBodyToWorld), once its parts, pose and
+    // layers are known: the broadphase then pairs it up once, with the right bounds.
     rb.SetRecord(r);
     dirty = true;
 
-    // Colliders already in the world below this body now belong to it.
-    std::vector<Collider*> below;
-    rb.gameObject().GetComponentsInChildren(below, false);
-    for (Collider* c : below) {
+    // Colliders already in the world below this body now belong to it. (Re-attaching one finds this
+    // body again, which now has its record, so the scratch list is not reused meanwhile.)
+    belowScratch.clear();
+    rb.gameObject().GetComponentsInChildren(belowScratch, false);
+    for (Collider* c : belowScratch) {
         ColliderRecord* cr = c->record();
         if (cr && cr->body != r && FindBody(*c) == &rb) Reattach(cr);
     }
     return r;
 }
 
-void PhysicsWorld::Impl::RemoveBody(BodyRecord* r) {
-    std::vector<Collider*> affected;
-    for (ColliderRecord* c : r->parts) affected.push_back(c->collider);
-    for (ColliderRecord* c : r->triggers) affected.push_back(c->collider);
-    for (Collider* c : affected)
-        if (c->record()) RemoveCollider(c->record());
-    world.removeRigidBody(r->body.get());
-    r->rb->SetRecord(nullptr);
-    std::size_t slot = r->slot;
-    if (slot + 1 != bodies.size()) {
-        bodies[slot] = std::move(bodies.back());
-        bodies[slot]->slot = slot;
+void PhysicsWorld::Impl::AddBodyToWorld(BodyRecord& b) {
+    btRigidBody& body = *b.body;
+    // Bullet would look for the new body's pairs twice: now, around its bare shape, and again at the
+    // next step's bounds update, which always finds the bounds grown by the contact threshold and the
+    // motion (only the step uses pairs). The first search is skipped.
+    broadphase.m_deferedcollide = true;
+    world.addRigidBody(&body, static_cast<int>(b.layerBits), static_cast<int>(b.collideBits));
+    broadphase.m_deferedcollide = false;
+    ++joinedSinceStep;
+    if (b.kinematic) body.forceActivationState(DISABLE_DEACTIVATION);
+    body.setGravity(b.rb->useGravity ? ToBt(gravity) : btVector3(0, 0, 0));
+}
+
+void PhysicsWorld::Impl::RemoveBody(BodyRecord* r, bool park) {
+    // The colliders go on without this body: bodiless, or part of the next body up. (Adding them
+    // again makes or finds another body, never removes one, so the scratch list stays ours.)
+    leavingScratch.clear();
+    for (ColliderRecord* c : r->parts) leavingScratch.push_back(c->collider);
+    for (ColliderRecord* c : r->triggers) leavingScratch.push_back(c->collider);
+    for (Collider* c : leavingScratch) ParkCollider(c->record());
+    if (r->body->getBroadphaseHandle()) world.removeRigidBody(r->body.get());
+    Rigidbody* rb = r->rb;
+    rb->SetRecord(nullptr);
+    std::unique_ptr<BodyRecord> owned = TakeFrom(bodies, r);
+    if (park) {
+        rb->SetParkedRecord(r);
+        PutInto(parkedBodies, std::move(owned));
     }
-    bodies.pop_back();
     dirty = true;
-    // The colliders go on without this body: bodiless, or part of the next body up.
-    for (Collider* c : affected)
+    for (Collider* c : leavingScratch)
         if (c->isActiveAndEnabled()) AddCollider(*c);
+}
+
+void PhysicsWorld::Impl::DestroyBody(Rigidbody& rb) {
+    if (BodyRecord* r = rb.record()) RemoveBody(r, false);
+    if (BodyRecord* parked = rb.parkedRecord()) {
+        rb.SetParkedRecord(nullptr);
+        TakeFrom(parkedBodies, parked);
+    }
 }
 
 void PhysicsWorld::Impl::AddCollider(Collider& c) {
@@ -410,8 +572,15 @@ void PhysicsWorld::Impl::AddCollider(Collider& c) {
     Rigidbody* rb = FindBody(c);
     BodyRecord* body = rb ? EnsureBody(*rb) : nullptr;
     if (c.record()) return;  // the body's creation adopted it already
-    auto owned = std::make_unique<ColliderRecord>();
-    ColliderRecord* r = owned.get();
+    std::unique_ptr<ColliderRecord> owned;
+    if (ColliderRecord* parked = c.parkedRecord()) {
+        c.SetParkedRecord(nullptr);
+        owned = TakeFrom(parkedColliders, parked);
+        ResetParked(*owned);
+    } else {
+        owned = std::make_unique<ColliderRecord>();
+    }
+    ColliderRecord* r = PutInto(colliders, std::move(owned));
     r->collider = &c;
     r->serial = nextSerial++;
     r->body = body;
@@ -425,32 +594,41 @@ void PhysicsWorld::Impl::AddCollider(Collider& c) {
         r->pose = Trs{t.position(), t.rotation(), t.lossyScale()};
         r->anchor = t.root();
     }
-    r->shape = physics_detail::BuildShape(c, r->pose.scale);
-    if (r->shape) r->shape->setUserPointer(r);
+    // A kept shape is made over to whatever the collider is now, in place.
+    const bool newVertices = c.kind() == Collider::Kind::ConvexMesh && c.shapeVersion() != r->builtVersion;
+    if (!r->shape || !physics_detail::ResizeShape(*r->shape, c, r->pose.scale, newVertices)) {
+        r->shape = physics_detail::BuildShape(c, r->pose.scale);
+        if (r->shape) r->shape->setUserPointer(r);
+    }
     r->builtVersion = c.shapeVersion();
-    r->slot = colliders.size();
-    colliders.push_back(std::move(owned));
     c.SetRecord(r);
     if (r->shape) InsertIntoWorld(r);
     dirty = true;
 }
 
-void PhysicsWorld::Impl::RemoveCollider(ColliderRecord* r) {
+void PhysicsWorld::Impl::ParkCollider(ColliderRecord* r) {
     TakeOutOfWorld(r);
     ForgetPairsOf(r);
-    r->collider->SetRecord(nullptr);
-    std::size_t slot = r->slot;
-    if (slot + 1 != colliders.size()) {
-        colliders[slot] = std::move(colliders.back());
-        colliders[slot]->slot = slot;
-    }
-    colliders.pop_back();
+    Collider* c = r->collider;
+    c->SetRecord(nullptr);
+    c->SetParkedRecord(r);
+    r->body = nullptr;
+    r->anchor = nullptr;
+    PutInto(parkedColliders, TakeFrom(colliders, r));
     dirty = true;
+}
+
+void PhysicsWorld::Impl::DestroyCollider(Collider& c) {
+    if (ColliderRecord* r = c.record()) ParkCollider(r);
+    if (ColliderRecord* parked = c.parkedRecord()) {
+        c.SetParkedRecord(nullptr);
+        TakeFrom(parkedColliders, parked);
+    }
 }
 
 void PhysicsWorld::Impl::Reattach(ColliderRecord* r) {
     Collider* c = r->collider;
-    RemoveCollider(r);
+    ParkCollider(r);
     AddCollider(*c);
 }
 
@@ -464,7 +642,8 @@ void PhysicsWorld::Impl::InsertIntoWorld(ColliderRecord* r) {
         b.massDirty = true;
         return;
     }
-    r->object = std::make_unique<btCollisionObject>();
+    if (r->object) physics_detail::Renew(*r->object);
+    else r->object = std::make_unique<btCollisionObject>();
     btCollisionObject& o = *r->object;
     o.setCollisionShape(r->shape.get());
     o.setUserPointer(r);
@@ -479,7 +658,8 @@ void PhysicsWorld::Impl::InsertIntoWorld(ColliderRecord* r) {
     } else {
         o.setWorldTransform(physics_detail::ShapePose(*r->collider, r->pose));
     }
-    world.addCollisionObject(&o);
+    world.addCollisionObject(&o, static_cast<int>(1u << r->layer), static_cast<int>(matrix.Row(r->layer)));
+    r->objectInWorld = true;
     // Bodiless colliders sleep: Bullet then leaves their bounds alone and skips them against other
     // sleepers; a body-borne trigger moves with its body every step.
     o.forceActivationState(r->body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
@@ -496,9 +676,9 @@ void PhysicsWorld::Impl::TakeOutOfWorld(ColliderRecord* r) {
         b.massDirty = true;
         r->childIndex = -1;
     }
-    if (r->object) {
+    if (r->objectInWorld) {
         world.removeCollisionObject(r->object.get());
-        r->object.reset();
+        r->objectInWorld = false;
         if (r->body) std::erase(r->body->triggers, r);
     }
 }
@@ -508,14 +688,47 @@ void PhysicsWorld::Impl::CleanPairs(btCollisionObject* object) {
         world.getPairCache()->cleanProxyFromPairs(proxy, &dispatcher);
 }
 
-void PhysicsWorld::Impl::UpdateFilterBits(BodyRecord& b) {
+bool PhysicsWorld::Impl::UpdateFilterBits(BodyRecord& b) {
     std::uint32_t layers = 0, collides = 0;
     for (const ColliderRecord* p : b.parts) {
         layers |= 1u << p->layer;
         collides |= matrix.Row(p->layer);
     }
+    const bool widened = (layers & ~b.layerBits) != 0 || (collides & ~b.collideBits) != 0;
     b.layerBits = layers;
     b.collideBits = collides;
+    if (btBroadphaseProxy* proxy = b.body->getBroadphaseHandle()) SetFilter(*proxy, layers, collides);
+    return widened;
+}
+
+void PhysicsWorld::Impl::SetFilter(btBroadphaseProxy& proxy, std::uint32_t layers, std::uint32_t collides) {
+    proxy.m_collisionFilterGroup = static_cast<int>(layers);
+    proxy.m_collisionFilterMask = static_cast<int>(collides);
+}
+
+namespace {
+
+// Offers the broadphase every object whose bounds meet one proxy's, as its own tree walk would.
+struct PairOffer final : btDbvt::ICollide {
+    btOverlappingPairCache* cache = nullptr;
+    btBroadphaseProxy* proxy = nullptr;
+    void Process(const btDbvtNode* leaf) override {
+        auto* other = static_cast<btBroadphaseProxy*>(leaf->data);
+        if (other != proxy) cache->addOverlappingPair(proxy, other);
+    }
+};
+
+}  // namespace
+
+void PhysicsWorld::Impl::RefreshPairs(btCollisionObject& object) {
+    // Bullet's broadphase looks for pairs only where bounds change, so a pair its filter refused
+    // would stay missing for objects at rest after their layers started to collide.
+    auto* proxy = static_cast<btDbvtProxy*>(object.getBroadphaseHandle());
+    if (!proxy) return;
+    PairOffer offer;
+    offer.cache = broadphase.getOverlappingPairCache();
+    offer.proxy = proxy;
+    for (btDbvt& set : broadphase.m_sets) set.collideTVNoStackAlloc(set.m_root, proxy->leaf->volume, queryStack, offer);
 }
 
 void PhysicsWorld::Impl::RecomputeMass(BodyRecord& b) {
@@ -577,15 +790,25 @@ void PhysicsWorld::Impl::Sync(bool force) {
     for (auto& c : colliders)
         if (!SyncCollider(*c)) reattachScratch.push_back(c.get());
     for (ColliderRecord* r : reattachScratch) Reattach(r);
+    const bool newMatrix = std::exchange(matrixChanged, false);
+    if (newMatrix)
+        for (auto& c : colliders)
+            if (c->objectInWorld) SetFilter(*c->object->getBroadphaseHandle(), 1u << c->layer, matrix.Row(c->layer));
     for (auto& b : bodies) {
-        UpdateFilterBits(*b);
+        const bool widened = UpdateFilterBits(*b);
         if (b->massDirty) RecomputeMass(*b);
+        btRigidBody& body = *b->body;
+        if (!body.getBroadphaseHandle()) AddBodyToWorld(*b);
+        else if (widened || newMatrix) RefreshPairs(body);
         // Body-borne triggers follow the body wherever the sync put it.
         for (ColliderRecord* t : b->triggers) {
-            t->object->setWorldTransform(b->body->getWorldTransform() * PartTransform(*t));
+            t->object->setWorldTransform(body.getWorldTransform() * PartTransform(*t));
             world.updateSingleAabb(t->object.get());
         }
     }
+    if (newMatrix)
+        for (auto& c : colliders)
+            if (c->objectInWorld) RefreshPairs(*c->object);
     dirty = false;
     syncedChangeCount = Transform::ChangeCount();
 }
@@ -609,7 +832,7 @@ void PhysicsWorld::Impl::SyncBody(BodyRecord& b) {
         body.setInterpolationWorldTransform(target);
         body.activate(true);
     }
-    world.updateSingleAabb(&body);
+    if (body.getBroadphaseHandle()) world.updateSingleAabb(&body);
 }
 
 bool PhysicsWorld::Impl::SyncCollider(ColliderRecord& r) {
@@ -630,8 +853,10 @@ bool PhysicsWorld::Impl::SyncCollider(ColliderRecord& r) {
             // A new part index bumps the compound's revision, so Bullet drops the old part pairs.
             TakeOutOfWorld(&r);
             InsertIntoWorld(&r);
-        } else if (r.object) {
+        } else if (r.objectInWorld) {
             CleanPairs(r.object.get());
+            SetFilter(*r.object->getBroadphaseHandle(), 1u << layer, matrix.Row(layer));
+            RefreshPairs(*r.object);
         }
     }
     const bool versionChanged = c.shapeVersion() != r.builtVersion;
@@ -654,7 +879,7 @@ bool PhysicsWorld::Impl::SyncCollider(ColliderRecord& r) {
     if (r.childIndex >= 0) {
         r.body->compound->updateChildTransform(r.childIndex, PartTransform(r), false);
         r.body->massDirty = true;
-    } else if (r.object && !r.body) {
+    } else if (r.objectInWorld && !r.body) {
         r.object->setWorldTransform(physics_detail::ShapePose(c, pose));
         world.updateSingleAabb(r.object.get());
     }
@@ -742,6 +967,8 @@ ColliderRecord* PhysicsWorld::Impl::PartAt(const btCollisionObject* o, int index
 }
 
 bool PhysicsWorld::Impl::PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
+    // Layers first: the common refusal (debris against debris) reads nothing but the two proxies.
+    if (!LayersMeet(*p0, *p1)) return false;
     auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
     auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
     const BodyRecord* ba = OwnerBody(a);
@@ -750,22 +977,9 @@ bool PhysicsWorld::Impl::PairFilter::needBroadphaseCollision(btBroadphaseProxy* 
     return ba != bb;               // a body against its own triggers: never
 }
 
-bool PhysicsWorld::Impl::LayersMeet(const btCollisionObject* a, const btCollisionObject* b) const {
-    auto bits = [this](const btCollisionObject* o, std::uint32_t& layers, std::uint32_t& collides) {
-        if (o->getUserIndex() == TAG_BODY) {
-            const auto* r = static_cast<const BodyRecord*>(o->getUserPointer());
-            layers = r->layerBits;
-            collides = r->collideBits;
-        } else {
-            const auto* r = static_cast<const ColliderRecord*>(o->getUserPointer());
-            layers = 1u << r->layer;
-            collides = matrix.Row(r->layer);
-        }
-    };
-    std::uint32_t la, ca, lb, cb;
-    bits(a, la, ca);
-    bits(b, lb, cb);
-    return (ca & lb) != 0 && (cb & la) != 0;
+bool PhysicsWorld::Impl::LayersMeet(const btBroadphaseProxy& a, const btBroadphaseProxy& b) {
+    return (a.m_collisionFilterGroup & b.m_collisionFilterMask) != 0 &&
+           (b.m_collisionFilterGroup & a.m_collisionFilterMask) != 0;
 }
 
 bool PhysicsWorld::Impl::PairWanted(const btCollisionObject* a, const btCollisionObject* b) const {
@@ -780,7 +994,7 @@ bool PhysicsWorld::Impl::PairWanted(const btCollisionObject* a, const btCollisio
     } else if (!isDynamic(a) && !isDynamic(b)) {
         return false;
     }
-    return LayersMeet(a, b);
+    return LayersMeet(*a->getBroadphaseHandle(), *b->getBroadphaseHandle());
 }
 
 // ---------------------------------------------------------------------------------------------------

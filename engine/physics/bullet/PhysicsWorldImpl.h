@@ -29,10 +29,15 @@ struct PhysicsWorld::Impl {
     ~Impl();
 
     // ---- records ----
+    // A switched-off body or collider is parked: out of Bullet's world, its record and Bullet objects
+    // kept for when it comes back. A body joins Bullet's world at the sync after it is made.
     BodyRecord* EnsureBody(Rigidbody& rb);
-    void RemoveBody(BodyRecord* record);
+    void AddBodyToWorld(BodyRecord& record);
+    void RemoveBody(BodyRecord* record, bool park);
+    void DestroyBody(Rigidbody& rb);
     void AddCollider(Collider& collider);
-    void RemoveCollider(ColliderRecord* record);
+    void ParkCollider(ColliderRecord* record);
+    void DestroyCollider(Collider& collider);
     void Reattach(ColliderRecord* record);
     void InsertIntoWorld(ColliderRecord* record);
     void TakeOutOfWorld(ColliderRecord* record);
@@ -41,9 +46,10 @@ struct PhysicsWorld::Impl {
     // when the body is no longer above it.
     static bool PoseUnderBody(const Transform& from, const Transform& bodyTransform, glm::vec3 bodyScale, Trs& out);
     btTransform PartTransform(const ColliderRecord& record) const;
-    void UpdateFilterBits(BodyRecord& body);
+    bool UpdateFilterBits(BodyRecord& body);  // true when the body now meets more layers than before
     void RecomputeMass(BodyRecord& body);
     void CleanPairs(btCollisionObject* object);
+    void RefreshPairs(btCollisionObject& object);
 
     // ---- the step ----
     void Sync(bool force);
@@ -57,8 +63,12 @@ struct PhysicsWorld::Impl {
     void ForgetPairsOf(const ColliderRecord* record);
 
     // ---- filters Bullet calls back into ----
+    // Every proxy carries its layers as its filter group and the layers they collide with as its mask
+    // (a body: the union over its parts, which is exact: two objects meet when some part of one
+    // collides with some part of the other). The broadphase pairs only objects whose layers meet.
+    static void SetFilter(btBroadphaseProxy& proxy, std::uint32_t layers, std::uint32_t collides);
+    static bool LayersMeet(const btBroadphaseProxy& a, const btBroadphaseProxy& b);
     bool PairWanted(const btCollisionObject* a, const btCollisionObject* b) const;
-    bool LayersMeet(const btCollisionObject* a, const btCollisionObject* b) const;
     static BodyRecord* OwnerBody(const btCollisionObject* object);
     ColliderRecord* PartAt(const btCollisionObject* object, int index) const;
 
@@ -78,11 +88,17 @@ struct PhysicsWorld::Impl {
 
     std::vector<std::unique_ptr<BodyRecord>> bodies;        // swap-and-pop; slot = index
     std::vector<std::unique_ptr<ColliderRecord>> colliders; // swap-and-pop; slot = index
+    std::vector<std::unique_ptr<BodyRecord>> parkedBodies;  // the same, switched off
+    std::vector<std::unique_ptr<ColliderRecord>> parkedColliders;
     std::vector<WheelCollider*> wheels;                     // in the order they joined
     std::uint64_t nextSerial = 1;
     std::uint64_t syncedChangeCount = ~0ull;
     bool dirty = true;
+    bool matrixChanged = false;       // every filter is rewritten and every pair looked for again
+    std::size_t joinedSinceStep = 0;  // bodies that entered Bullet's world since the last step
     std::vector<ColliderRecord*> reattachScratch;
+    std::vector<Collider*> belowScratch;    // EnsureBody
+    std::vector<Collider*> leavingScratch;  // RemoveBody
 
     // ---- contacts ----
     struct PairContact {

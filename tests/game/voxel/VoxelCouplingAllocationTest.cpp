@@ -2,10 +2,11 @@
 // repair with its fly-in and release, not a respawn of the whole car. Counted by
 // support/CountingAllocator, so this lives in a binary of its own.
 //
-// What is left out, as in VoxelAllocationTest: the physics layer makes its records whenever a body or
-// collider enters the world (about four heap blocks for each debris cube handed out, and one for each
-// collision box switched back on by a respawn), so the debris cubes' bodies and the car's boxes are
-// switched off here. Everything else of the burst, the fly-in and the release runs as in play.
+// Physics is in: the debris cubes fly on their bodies, the car's collision boxes come and go (both
+// keeping their physics records while switched off) and its convex hulls are recomputed in place.
+// Bullet's own blocks are not counted here: its contact solver grows its buffers whenever more cubes
+// are at rest at once than ever before (switching bodies off and on takes none of Bullet's memory:
+// tests/engine/physics/PhysicsAllocationTest.cpp).
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -15,7 +16,6 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
-#include "engine/physics/Rigidbody.h"
 #include "game/voxel/VoxelCloudLoader.h"
 #include "support/CountingAllocator.h"
 #include "tests/game/voxel/CouplingTestCar.h"
@@ -28,12 +28,7 @@ constexpr double DT = 0.02;
 class CouplingAllocation : public ::testing::Test {
 protected:
     World world;
-    test::PiecePools pools{2000, 1000, Prefab{"DebrisCube", [] {
-                               GameObject* cube = DebrisCubePrefab().build();
-                               cube->GetComponent<Rigidbody>()->SetEnabled(false);
-                               cube->GetComponent<BoxCollider>()->SetEnabled(false);
-                               return cube;
-                           }}};
+    test::PiecePools pools{2000, 1000, DebrisCubePrefab()};
     test::CouplingCar car;
 
     void SetUp() override {
@@ -45,8 +40,7 @@ protected:
         settings.meshHolderHeightOffset = 0.2f;
         car = test::MakeCouplingCar(pools, {chassis, bumper}, settings);
         world.RunFrames(2, DT);
-        for (const auto& group : car.body.builder->builders()) group->targetCollider()->SetEnabled(false);
-        for (BoxCollider* box : car.body.colliders->boxColliders()) box->SetEnabled(false);
+        for (const auto& group : car.body.builder->builders()) ASSERT_TRUE(group->targetCollider()->isActiveAndEnabled());
     }
     void Seconds(float seconds) { world.RunFrames(static_cast<int>(seconds / DT + 0.5f), DT); }
 
