@@ -45,11 +45,6 @@ void BaseShopCard<E>::OnDestroy() {
 }
 
 template <class E>
-BuyableButton* BaseShopCard<E>::GetBuyableButton() const {
-    return buyableButton.Get();
-}
-
-template <class E>
 bool BaseShopCard<E>::IsBought() const {
     const BuyableButton* buy = buyableButton.Get();
     return !buy || buy->IsBought();

@@ -37,6 +37,7 @@ public:
     std::string equippedSprite;  // border of the equipped part, and of the card being tried on
     Ref<Image> borderImage;
     Ref<Button> previewButton;
+    Ref<Component> preview;  // the car preview (an IPartPreview) IsEquipped compares with
 
     // ---- run time ----
     bool isPreviewed = false;  // the card last pressed in its row
@@ -48,9 +49,6 @@ public:
     void OnPressPreview();
     // The row's previewed card is forgotten (the shop put the equipped parts back on the car).
     void ClearPreviewed() { isPreviewed = false; }
-    BuyableButton* GetBuyableButton() const;
-    // Authored: the car preview (an IPartPreview) IsEquipped compares with.
-    Ref<Component> preview;
 
     void Awake() override;
     void OnDestroy() override;

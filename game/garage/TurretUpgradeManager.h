@@ -48,7 +48,6 @@ public:
     void SetLevel(TurretType type, int level);
     // The type's last level (its configuration's level count less one; 0 without a configuration).
     int MaxLevel(TurretType type) const;
-    const UpgradeData& Data() const { return upgradeData; }
 
     void Awake() override;
 
