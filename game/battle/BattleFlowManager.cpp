@@ -5,7 +5,7 @@
 #include "engine/core/World.h"
 #include "engine/text/Format.h"
 #include "game/vehicle/BattleElementsManager.h"
-#include "game/battle/BattleSelectorManager.h"
+#include "game/battle/BattleCounter.h"
 #include "game/battle/BattleTweens.h"
 #include "game/framework/CanvasVisibilityController.h"
 #include "game/framework/GameManager.h"
@@ -54,7 +54,7 @@ void BattleFlowManager::OnLevelStarted() { battleStartTimestamp = Time::time(); 
 
 void BattleFlowManager::OnLevelEnded() {
     const int tens = static_cast<int>((Time::time() - battleStartTimestamp) / 10.0f);
-    Analytics::LogEvent("battleDuration:" + FormatInt(BattleSelectorManager::GetBattleIndex()) + ":" + FormatInt(tens));
+    Analytics::LogEvent("battleDuration:" + FormatInt(BattleCounter::Get()) + ":" + FormatInt(tens));
     if (offerOpen) CloseOffer(Time::timeScale());
 }
 
@@ -135,7 +135,7 @@ void BattleFlowManager::OnRewardedResult(AdResult result) {
     CloseOffer(0.0f);  // from a standstill, wherever the slowing had got to
     alreadyRespawned = true;
     waitingForFail = false;
-    Analytics::LogEvent("respawned:" + FormatInt(BattleSelectorManager::GetBattleIndex()));
+    Analytics::LogEvent("respawned:" + FormatInt(BattleCounter::Get()));
     AdsEventManager::RegisterFirstRewarded("respawned");
 }
 

@@ -6,7 +6,7 @@
 #include "engine/text/Format.h"
 #include "engine/ui/Button.h"
 #include "game/battle/ArenaInitializer.h"
-#include "game/battle/BattleSelectorManager.h"
+#include "game/battle/BattleCounter.h"
 #include "game/battle/BattleTweens.h"
 #include "game/framework/CanvasVisibilityController.h"
 #include "game/framework/GameManager.h"
@@ -140,7 +140,7 @@ void BattleResultsManager::OnTapClaim() {
 
 void BattleResultsManager::OnClaimResult(AdResult result) {
     Analytics::LogEvent("doubleCurrencyClaimed:" + std::string(ToString(result)) + ":" +
-                        FormatInt(BattleSelectorManager::GetBattleIndex()));
+                        FormatInt(BattleCounter::Get()));
     // One claim per battle: a second answer (two taps before the first came back) changes nothing.
     if (result != AdResult::Success || claimed) return;
     claimed = true;

@@ -1,5 +1,8 @@
 #include "game/framework/SaveUtility.h"
 
+#include <string>
+#include <system_error>
+
 #include "engine/core/Log.h"
 #include "engine/storage/File.h"
 #include "engine/storage/PersistentFolder.h"
@@ -52,6 +55,16 @@ void SaveUtility::SetAside(const std::filesystem::path& path, std::string_view p
     else
         Debug::LogWarning("Save file \"" + path.string() + "\" is damaged (" + std::string(problem) +
                           ") and could not be moved aside (" + error + "); loading it as absent.");
+}
+
+std::optional<std::string> SaveUtility::Version(std::string_view saveName) {
+    const std::filesystem::path path = BuildPath(saveName);
+    std::error_code error;
+    const auto written = std::filesystem::last_write_time(path, error);
+    if (error) return std::nullopt;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (error) return std::nullopt;
+    return std::to_string(written.time_since_epoch().count()) + ":" + std::to_string(size);
 }
 
 void SaveUtility::DeleteData(std::string_view saveName) {

@@ -43,6 +43,11 @@ public:
     // Deletes the file if it exists.
     static void DeleteData(std::string_view saveName);
 
+    // A text that changes whenever the file is written again (its modification time and size); none
+    // when there is no file. Lets a reader that must use a record once (a battle's payout) mark which
+    // file it has used, so a record written later is never taken for it.
+    static std::optional<std::string> Version(std::string_view saveName);
+
 private:
     static std::filesystem::path BuildPath(std::string_view saveName);
     static bool WriteText(std::string_view saveName, const std::string& text);

@@ -1,5 +1,7 @@
 #include "game/garage/BuyableButton.h"
 
+#include <algorithm>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/haptics/Haptics.h"
@@ -24,8 +26,9 @@ BuyableButton* BuyableButton::Build(Transform& parent, const RectLayout& layout,
     id->identifier = settings.identifier;
     id->prependType = settings.prependType;
     id->lockIdentifier = true;
-    RichTextLabel* label =
-        UiBuilder::Label("CostText", face->transform(), RectLayout::Stretch(), "", layout.sizeDelta.y * 0.45f, garage_ui::TEXT);
+    // A narrow button (beside its rewarded twin) takes a smaller size, so "<coin> 1500" stays on one line.
+    const float fontSize = std::min(layout.sizeDelta.y * 0.45f, std::max(garage_ui::MIN_LABEL, layout.sizeDelta.x * 0.28f));
+    RichTextLabel* label = UiBuilder::Label("CostText", face->transform(), RectLayout::Stretch(), "", fontSize, garage_ui::TEXT);
     label->SetRaycastTarget(false);
     BuyableButton* buy = go.AddComponent<BuyableButton>();
     buy->startBought = settings.startBought;

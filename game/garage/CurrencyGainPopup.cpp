@@ -23,11 +23,12 @@ CurrencyGainPopup* CurrencyGainPopup::Build(Transform& canvas, glm::vec3 explosi
     panel->AddComponent<CanvasGroup>();
     panel->AddComponent<CanvasVisibilityController>()->startHidden = true;
     UiBuilder::Panel("Backdrop", panel->transform(), RectLayout::Stretch(), garage_ui::BACKDROP);
-    Image* card = UiBuilder::Panel("Card", panel->transform(), {{0.5f, 0.5f}, {0.5f, 0.5f}, {560, 420}, {0, 0}}, garage_ui::CARD, "panel");
-    UiBuilder::Label("Title", card->transform(), {{0.5f, 1.0f}, {0.5f, 1.0f}, {520, 80}, {0, -60}}, "YOU EARNED", 44, garage_ui::TEXT);
-    RichTextLabel* gain = UiBuilder::Label("Gain", card->transform(), {{0.5f, 0.5f}, {0.5f, 0.5f}, {520, 110}, {0, 10}}, "", 80,
+    Image* card = UiBuilder::Panel("Card", panel->transform(), {{0.5f, 0.5f}, {0.5f, 0.5f}, {600, 480}, {0, 0}}, garage_ui::CARD, "panel");
+    UiBuilder::Label("Title", card->transform(), {{0.5f, 1.0f}, {0.5f, 1.0f}, {560, 80}, {0, -60}}, "YOU EARNED", 44, garage_ui::TEXT);
+    RichTextLabel* gain = UiBuilder::Label("Gain", card->transform(), {{0.5f, 0.5f}, {0.5f, 0.5f}, {560, 110}, {0, 40}}, "", 80,
                                            garage_ui::REWARDED);
-    Image* done = UiBuilder::Panel("DoneButton", card->transform(), {{0.5f, 0.0f}, {0.5f, 0.0f}, {320, 96}, {0, 80}},
+    // 48 dp both ways, the smallest tap target.
+    Image* done = UiBuilder::Panel("DoneButton", card->transform(), {{0.5f, 0.0f}, {0.5f, 0.0f}, {360, 144}, {0, 104}},
                                    garage_ui::BUTTON, "panel");
     done->gameObject().AddComponent<Button>();
     UiBuilder::Label("DoneLabel", done->transform(), RectLayout::Stretch(), "DONE", 44, garage_ui::TEXT)->SetRaycastTarget(false);

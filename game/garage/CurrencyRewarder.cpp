@@ -12,7 +12,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RichTextLabel.h"
-#include "game/battle/BattleSelectorManager.h"
+#include "game/garage/BattleSelectorManager.h"
 #include "game/framework/UiBuilder.h"
 #include "game/garage/GarageUiStyle.h"
 #include "game/garage/ResourceManager.h"

@@ -14,6 +14,9 @@ inline constexpr glm::vec4 INK{0.09f, 0.10f, 0.16f, 1.0f};
 inline constexpr glm::vec4 TEXT{1.0f, 1.0f, 1.0f, 1.0f};
 inline constexpr glm::vec4 PIP{1.0f, 1.0f, 1.0f, 1.0f};
 
+// The smallest label: 14 dp on the reference phone (3 canvas units a dp).
+inline constexpr float MIN_LABEL = 42.0f;
+
 // The inline tag that draws the currency sprite inside a rich-text label.
 inline constexpr const char* MONEY_SPRITE_TAG = "<sprite index=0>";
 

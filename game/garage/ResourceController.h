@@ -84,6 +84,8 @@ public:
     // the last commit). True when they are on disk. The throttle still announces a pending change.
     bool CommitWith(std::string_view key, std::int32_t value);
     bool CommitWith(std::string_view key, std::string_view value);
+    // Writes the count and commits the store now; true when it is on disk.
+    bool Commit();
 
     const std::string& SaveName() const { return saveName; }
     const std::string& IconSprite() const { return iconSprite; }
@@ -101,7 +103,6 @@ private:
     glm::vec3 ScreenPoint(glm::vec3 worldPos) const;
     Routine FlySpentCopy(Ref<GameObject> copy, Ref<Transform> target, ResourceSpendCallbackDelegate callback);
     void OnApplicationPause(bool paused);
-    bool Commit();  // writes the count and commits the store
 
     bool needsSave = false;    // the throttle has a change to write
     bool needsCommit = false;  // the count changed since it was last committed

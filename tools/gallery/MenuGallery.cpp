@@ -1,10 +1,13 @@
 // zemba_menu_gallery: pictures of the garage menu over a small garage, drawn offscreen (no display
-// needed), for looking at the layout, the bottom bar and the depth of field until the garage scene
-// is assembled.
+// needed), for looking at the layout, the bottom bar, the shop's cards, the battle panel and the
+// depth of field until the garage scene is assembled. Its saves and preferences go to a fresh
+// temporary folder.
 //   zemba_menu_gallery [--out DIR]
 // writes into DIR (default .):
 //   menu-portrait.png        540 x 960: the vehicle panel chosen, its tabs, the bar, a badge, the mute button
 //   menu-portrait-turret.png the turret panel chosen: the turret shot with the longer lens
+//   menu-portrait-battle.png the battle panel chosen: the next level's name and the battle button
+//   menu-portrait-payout.png the payout popup over the vehicle panel
 //   menu-landscape.png       1280 x 720: the same menu in a desktop window
 //   dof-off.png, dof-on.png  the garage shot without and with the depth of field, no menu
 //   settings-portrait.png    the garage's settings open over the menu, the music switched off
@@ -30,7 +33,13 @@
 #include "engine/render/Renderer.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/storage/File.h"
+#include "engine/storage/PersistentFolder.h"
+#include "engine/storage/PreferenceStore.h"
+#include "game/garage/GarageBuilder.h"
+#include "game/garage/GarageEconomy.h"
 #include "game/garage/IAffordable.h"
+#include "game/garage/ShopCatalogue.h"
 #include "game/menu/BottomBarButton.h"
 #include "game/menu/MenuBuilder.h"
 #include "game/menu/SettingsPopup.h"
@@ -89,6 +98,7 @@ struct Options {
     bool depthOfField = true;
     MainCanvasType panel = MainCanvasType::Vehicle;
     Popup popup = Popup::None;
+    bool payout = false;  // a won battle's payout waits in its popup
 };
 
 bool Shoot(const std::filesystem::path& file, int width, int height, const Options& o) {
@@ -122,11 +132,23 @@ bool Shoot(const std::filesystem::path& file, int width, int height, const Optio
         if (o.menu) {
             GameObject* canvas = MenuBuilder::Canvas("Garage Canvas", 0);
             GarageMenu menu = MenuBuilder::BuildGarageMenu(*canvas, o.panel);
-            MenuBuilder::BuildShopTabs(*menu.panels[0].content);
+            ShopTabs tabs = MenuBuilder::BuildShopTabs(*menu.panels[0].content);
             GameObject* cards = GameObject::Create("Cards", &menu.panels[2].content->transform());
             cards->AddComponent<AlwaysAffordable>();
             MenuBuilder::BuildBadge(menu.bar.buttons[2]->holderRect->transform(), *cards);
             MenuBuilder::BuildMuteButton(canvas->transform());
+            const ShopCatalogue& catalogue = ShopCatalogue::Shared();
+            const GarageEconomy& economy = GarageEconomy::Shared();
+            GarageBuilder::BuildCurrencyCounter(canvas->transform(), 1250);
+            GarageBuilder::BuildTurretUpgrades();
+            GarageBuilder::BuildCardRow<ChassisType>(*tabs.pages[0], nullptr, catalogue, economy);
+            GarageBuilder::BuildCardRow<BumperType>(*tabs.pages[1], nullptr, catalogue, economy);
+            GarageBuilder::BuildCardRow<TireType>(*tabs.pages[2], nullptr, catalogue, economy);
+            GarageBuilder::BuildCardRow<TurretType>(*menu.panels[2].content, nullptr, catalogue, economy);
+            GarageBuilder::BuildBattlePanel(*menu.panels[1].content, nullptr);
+            GarageBuilder::BuildShop(*canvas, nullptr);
+            if (o.payout) File::WriteAllTextAtomic(PersistentFolder::Path() / "lastLevelResult.zemba", R"({"data":{"isSuccessful":true,"currencyGain":150}})");
+            GarageBuilder::BuildPayoutPopup(canvas->transform(), {0, 0.6f, 0});
             if (o.popup == Popup::Settings) popup = MenuBuilder::BuildSettingsMenu().popup;
             if (o.popup == Popup::Pause) popup = MenuBuilder::BuildPauseOverlay().popup;
         } else {
@@ -173,12 +195,21 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::filesystem::create_directories(out);
+    std::string folder = (std::filesystem::temp_directory_path() / "zemba-menu-gallery-XXXXXX").string();
+    if (!mkdtemp(folder.data())) return 1;
+    PersistentFolder::SetDataDir(folder);
+    PreferenceStore::UseFolder(folder);
     bool ok = Shoot(out / "menu-portrait.png", 540, 960, {});
     ok = Shoot(out / "menu-portrait-turret.png", 540, 960, {true, true, MainCanvasType::Turret}) && ok;
+    ok = Shoot(out / "menu-portrait-battle.png", 540, 960, {true, true, MainCanvasType::Battle}) && ok;
+    ok = Shoot(out / "menu-portrait-payout.png", 540, 960, {true, true, MainCanvasType::Vehicle, Popup::None, true}) && ok;
     ok = Shoot(out / "menu-landscape.png", 1280, 720, {}) && ok;
     ok = Shoot(out / "dof-off.png", 960, 720, {false, false, MainCanvasType::Vehicle}) && ok;
     ok = Shoot(out / "dof-on.png", 960, 720, {false, true, MainCanvasType::Vehicle}) && ok;
     ok = Shoot(out / "settings-portrait.png", 540, 960, {true, true, MainCanvasType::Vehicle, Popup::Settings}) && ok;
     ok = Shoot(out / "pause-landscape.png", 1280, 720, {true, true, MainCanvasType::Battle, Popup::Pause}) && ok;
+    PreferenceStore::CloseShared();
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
     return ok ? 0 : 1;
 }

@@ -1,6 +1,8 @@
 // Draws the UI sprite atlas (content/sprites/atlas.png + atlas.json) and the arena floor tile sheet
 // (content/textures/floor_tiles.png) from shapes described here as signed distance functions, so the
-// artwork is reproducible and needs no image editor. Usage: zemba_sprite_atlas CONTENT_DIR
+// artwork is reproducible and needs no image editor. The shop cards' art, which zemba_card_art renders
+// from the parts' voxel clouds into content/sprites/card_art.png + card_art.json, is packed in after
+// these sprites. Usage: zemba_sprite_atlas CONTENT_DIR
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -23,6 +25,9 @@
 #endif
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#include <stb/stb_image.h>
 #if defined(__GNUC__)
 #pragma GCC diagnostic pop
 #endif
@@ -122,7 +127,7 @@ bool WritePng(const std::filesystem::path& path, const Image& img) {
 
 struct Atlas {
     static constexpr int WIDTH = 512;
-    static constexpr int HEIGHT = 1024;  // rows are added at the bottom, so earlier sprites keep their place
+    static constexpr int HEIGHT = 1536;  // rows are added at the bottom, so earlier sprites keep their place
     static constexpr int CELL = 128;
     Image img{WIDTH, HEIGHT};
     nlohmann::ordered_json sprites = nlohmann::ordered_json::object();
@@ -244,6 +249,34 @@ void DrawAtlas(Atlas& a) {
     });
 }
 
+// The card sheet's sprites, each copied into a cell of its own; false when the sheet is there but
+// cannot be read (a missing sheet adds nothing).
+bool AddCardArt(Atlas& a, const std::filesystem::path& sprites) {
+    const std::filesystem::path png = sprites / "card_art.png", json = sprites / "card_art.json";
+    if (!std::filesystem::exists(json)) return true;
+    const nlohmann::ordered_json sheet = nlohmann::ordered_json::parse(std::ifstream(json), nullptr, false);
+    int w = 0, h = 0, channels = 0;
+    stbi_uc* pixels = stbi_load(png.string().c_str(), &w, &h, &channels, 4);
+    if (sheet.is_discarded() || !sheet.contains("sprites") || !pixels) {
+        stbi_image_free(pixels);
+        return false;
+    }
+    for (const auto& [name, r] : sheet["sprites"].items()) {
+        const int x0 = r.value("x", 0), y0 = r.value("y", 0), sw = r.value("w", 0), sh = r.value("h", 0);
+        if (x0 < 0 || y0 < 0 || sw <= 0 || sh <= 0 || x0 + sw > w || y0 + sh > h || sw > Atlas::CELL || sh > Atlas::CELL) continue;
+        a.Add(name, sw, sh, [&](Image& im, vec2, vec2 lo, vec2) {
+            // The sheet's rows run top-down, the atlas image's bottom-up.
+            for (int y = 0; y < sh; ++y)
+                for (int x = 0; x < sw; ++x) {
+                    const stbi_uc* p = pixels + (static_cast<std::size_t>(y0 + y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x0 + x)) * 4;
+                    im.at(static_cast<int>(lo.x) + x, static_cast<int>(lo.y) + sh - 1 - y) = vec4(p[0], p[1], p[2], p[3]) / 255.0f;
+                }
+        });
+    }
+    stbi_image_free(pixels);
+    return true;
+}
+
 // A 4 x 4 sheet of 64-pixel floor tiles: 0 is the plain tile, 1..15 carry a small mark each.
 void DrawTiles(Image& img) {
     const vec4 base(0.80f, 0.80f, 0.82f, 1.0f), edge(0.68f, 0.68f, 0.72f, 1.0f), mark(0.70f, 0.70f, 0.74f, 1.0f);
@@ -278,6 +311,10 @@ int main(int argc, char** argv) {
 
     Atlas atlas;
     DrawAtlas(atlas);
+    if (!AddCardArt(atlas, root / "sprites")) {
+        std::fprintf(stderr, "zemba_sprite_atlas: cannot read the card sheet %s\n", (root / "sprites/card_art.png").string().c_str());
+        return 1;
+    }
     nlohmann::ordered_json j;
     j["size"] = {Atlas::WIDTH, Atlas::HEIGHT};
     j["sprites"] = atlas.sprites;

@@ -12,7 +12,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "game/battle/BattleFlowManager.h"
 #include "game/battle/BattleFlowUi.h"
-#include "game/battle/BattleSelectorManager.h"
+#include "game/battle/BattleCounter.h"
 #include "game/battle/BattleStarterManager.h"
 #include "game/framework/CanvasVisibilityController.h"
 #include "tests/game/battle/BattleFlowFixture.h"
@@ -174,7 +174,7 @@ TEST_F(BattleFlow, ContinueEndsTheBattleAsLostAndBringsTimeBack) {
 }
 
 TEST_F(BattleFlow, ARewardedRespawnIsOfferedOnceAndAFailedAdChangesNothing) {
-    Prefs::SetInt(BattleSelectorManager::nextBattleKey, 3);
+    Prefs::SetInt(BattleCounter::KEY, 3);
     test::AnsweringAdProvider* ads = InstallAds(AdResult::Fail);
     StartBattle(1);
     Wreck(player);
@@ -248,7 +248,7 @@ TEST_F(BattleFlow, LeavingTheArenaLeavesTimeAtNormalSpeed) {
 }
 
 TEST_F(BattleFlow, TheBattleDurationIsReportedInWholeTensOfSeconds) {
-    Prefs::SetInt(BattleSelectorManager::nextBattleKey, 5);
+    Prefs::SetInt(BattleCounter::KEY, 5);
     StartBattle(1);
     world.RunFrames(479, 0.1);  // 47.9 s
     Wreck(foes[0]);

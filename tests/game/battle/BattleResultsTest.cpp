@@ -13,7 +13,7 @@
 #include "game/battle/ArenaInitializer.h"
 #include "game/battle/BattleFlowUi.h"
 #include "game/battle/BattleResultsManager.h"
-#include "game/battle/BattleSelectorManager.h"
+#include "game/battle/BattleCounter.h"
 #include "tests/game/battle/BattleFlowFixture.h"
 
 namespace zemba {
@@ -91,7 +91,7 @@ TEST_F(BattleResults, AWinIsSavedOneFrameAfterTheEndThenShownWithItsButtons) {
 }
 
 TEST_F(BattleResults, ASuccessfulClaimDoublesTheSavedGainOnceAndAFailedOneChangesNothing) {
-    Prefs::SetInt(BattleSelectorManager::nextBattleKey, 2);
+    Prefs::SetInt(BattleCounter::KEY, 2);
     Build(false, {120, 121}, {10, 11});
     game->EndGame(true);
     RealSeconds(2.0);

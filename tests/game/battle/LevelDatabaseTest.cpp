@@ -10,7 +10,7 @@
 
 #include "engine/random/Random.h"
 #include "engine/storage/PreferenceStore.h"
-#include "game/battle/BattleSelectorManager.h"
+#include "game/battle/BattleCounter.h"
 #include "game/battle/LevelDatabaseSO.h"
 #include "game/vehicle/AIConfigDatabaseSO.h"
 #include "tests/engine/storage/TempFolder.h"
@@ -45,14 +45,14 @@ TEST(LevelDatabase, TheCounterPicksItsLevelAndPastTheEndALevelFromTheMinimumRand
 TEST(LevelDatabase, TheBattleCounterReadsZeroWhenAbsentOrBelowZero) {
     test::TempFolder folder;
     PreferenceStore::UseFolder(folder.path);
-    EXPECT_EQ(BattleSelectorManager::GetBattleIndex(), 0);
+    EXPECT_EQ(BattleCounter::Get(), 0);
     const struct {
         int stored;
         int read;
     } cases[] = {{3, 3}, {0, 0}, {-5, 0}};
     for (const auto& c : cases) {
-        Prefs::SetInt(BattleSelectorManager::nextBattleKey, c.stored);
-        EXPECT_EQ(BattleSelectorManager::GetBattleIndex(), c.read) << "stored " << c.stored;
+        Prefs::SetInt(BattleCounter::KEY, c.stored);
+        EXPECT_EQ(BattleCounter::Get(), c.read) << "stored " << c.stored;
     }
     PreferenceStore::UseFolder({});
 }

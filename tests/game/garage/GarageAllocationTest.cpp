@@ -28,9 +28,11 @@ constexpr double FRAME = 1.0 / 60.0;
 
 class Preview : public Component, public IPartPreview {
 public:
-    ChassisType PreviewedChassis() const override { return ChassisType::ChassisB; }
-    BumperType PreviewedBumper() const override { return BumperType::BumperC; }
-    TireType PreviewedTire() const override { return TireType::TireD; }
+    PartChoice PreviewedParts() const override {
+        return {ChassisType::ChassisB, BumperType::BumperC, TireType::TireD, TurretType::MachineGun};
+    }
+    void SetPreviewedParts(const PartChoice&) override {}
+    void RebuildPreview(bool) override {}
 };
 
 TEST(GarageAllocation, AnIdleGarageAllocatesNothingPerFrame) {

@@ -177,9 +177,9 @@ TEST_F(PartStatisticsTest, APartTypeFromADamagedSaveStandsInForTheFirstPartOfIts
 
 class StubPreview : public Component, public IPartPreview {
 public:
-    ChassisType PreviewedChassis() const override { return chassis; }
-    BumperType PreviewedBumper() const override { return bumper; }
-    TireType PreviewedTire() const override { return tire; }
+    PartChoice PreviewedParts() const override { return {chassis, bumper, tire, TurretType::MachineGun}; }
+    void SetPreviewedParts(const PartChoice&) override {}
+    void RebuildPreview(bool) override {}
     ChassisType chassis = ChassisType::ChassisA;
     BumperType bumper = BumperType::BumperA;
     TireType tire = TireType::TireA;
