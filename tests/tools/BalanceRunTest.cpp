@@ -112,7 +112,7 @@ TEST_F(BalanceRunTest, EveryBattleIsCountedAndTheFailedOnesAreNamed) {
     const std::optional<std::string> md = File::ReadAllText(root / "out" / "balance.md");
     ASSERT_TRUE(md);
     EXPECT_NE(md->find("- level 2, battle 9 (seed 8): timed out after 2 s\n"), std::string::npos) << *md;
-    EXPECT_NE(md->find("Made with `zemba-balance --levels 1-2 --battles 10 --seed 0`"), std::string::npos) << *md;
+    EXPECT_NE(md->find("Made with `build/tools/balance/zemba_balance --levels 1-2 --battles 10 --seed 0`"), std::string::npos) << *md;
     const std::optional<std::string> svg = File::ReadAllText(root / "out" / "balance.svg");
     ASSERT_TRUE(svg);
     EXPECT_EQ(svg->rfind("<svg", 0), 0u);

@@ -29,7 +29,7 @@ bool ParseLevelRange(const std::string& text, int& first, int& last) {
 }  // namespace
 
 std::string BalanceUsage() {
-    return "usage: zemba-balance --levels A-B --battles N [--jobs J] [--game PATH] [--out DIR] [--seed S]\n"
+    return "usage: zemba_balance --levels A-B --battles N [--jobs J] [--game PATH] [--out DIR] [--seed S]\n"
            "                     [--timeout SECONDS] [--help]";
 }
 

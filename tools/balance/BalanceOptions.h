@@ -1,5 +1,5 @@
 // The balance lab's command line:
-//   zemba-balance --levels A-B --battles N [--jobs J] [--game PATH] [--out DIR] [--seed S] [--timeout SECONDS]
+//   zemba_balance --levels A-B --battles N [--jobs J] [--game PATH] [--out DIR] [--seed S] [--timeout SECONDS]
 // Levels count from 1, as a designer reads the catalogue. Parse never exits: a bad flag or value comes
 // back as an error naming it.
 #pragma once

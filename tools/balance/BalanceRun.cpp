@@ -12,7 +12,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <optional>
+#include <sstream>
 #include <thread>
 
 #include "engine/jobs/Jobs.h"
@@ -38,17 +40,28 @@ struct Running {
     Clock::time_point started;
 };
 
-// The last line the game wrote, for a failure's reason: usually the game's own "zemba: ..." line.
-std::string LastLogLine(const fs::path& log) {
-    const std::optional<std::string> text = File::ReadAllText(log, nullptr, 1 << 20);
-    if (!text) return {};
-    std::size_t end = text->find_last_not_of("\r\n");
-    if (end == std::string::npos) return {};
-    const std::size_t start = text->rfind('\n', end);
-    std::string line = text->substr(start == std::string::npos ? 0 : start + 1, end - (start == std::string::npos ? 0 : start + 1) + 1);
+// Why the game stopped, from the end of its output: its own last "zemba: ..." line, else its last line.
+std::string LastWords(const fs::path& log) {
+    constexpr std::streamoff TAIL = 8192;
     constexpr std::size_t LONGEST = 200;
-    if (line.size() > LONGEST) line = line.substr(0, LONGEST) + "...";
-    return line;
+    std::ifstream in(log, std::ios::binary | std::ios::ate);
+    const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : 0;
+    if (size <= 0) return {};
+    const std::streamoff tail = std::min(size, TAIL);
+    std::string text(static_cast<std::size_t>(tail), '\0');
+    in.seekg(size - tail);
+    in.read(text.data(), tail);
+    std::string last, own;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty()) continue;
+        last = line;
+        if (line.rfind("zemba:", 0) == 0) own = line;
+    }
+    std::string words = own.empty() ? last : own;
+    if (words.size() > LONGEST) words = words.substr(0, LONGEST) + "...";
+    return words;
 }
 
 // Starts the battle with its output in `log`; the pid, or -1 with `error` said.
@@ -84,7 +97,7 @@ void ReadOutcome(int status, const fs::path& folder, BattleRecord& record) {
     }
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         record.failure = "exited with code " + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
-        if (std::string line = LastLogLine(folder / "game.log"); !line.empty()) record.failure += ": " + line;
+        if (std::string line = LastWords(folder / "game.log"); !line.empty()) record.failure += ": " + line;
         return;
     }
     std::string error;
@@ -104,7 +117,7 @@ void ReadOutcome(int status, const fs::path& folder, BattleRecord& record) {
 std::string HowMade(const BalanceOptions& o) {
     const std::string levels = o.firstLevel == o.lastLevel ? std::to_string(o.firstLevel)
                                                            : std::to_string(o.firstLevel) + "-" + std::to_string(o.lastLevel);
-    return "Made with `zemba-balance --levels " + levels + " --battles " + std::to_string(o.battles) + " --seed " +
+    return "Made with `build/tools/balance/zemba_balance --levels " + levels + " --battles " + std::to_string(o.battles) + " --seed " +
            std::to_string(o.seed) + "` (see tools/balance/README.md): " + std::to_string(o.battles) +
            " autopilot battles per level, battle b of every level seeded " + std::to_string(o.seed) +
            " + b, each a headless run at a fixed step of 0.0166667 s, with a new player's car (the garage's default "
@@ -129,7 +142,7 @@ public:
         while (next < battles.size() || !running.empty()) {
             if (g_interrupted) {
                 StopAll(running);
-                std::fprintf(stderr, "\nzemba-balance: interrupted; no table written (the battles' folders are in %s)\n",
+                std::fprintf(stderr, "\nzemba_balance: interrupted; no table written (the battles' folders are in %s)\n",
                              scratch.c_str());
                 return EXIT_INTERRUPTED;
             }
@@ -162,28 +175,28 @@ public:
             fs::remove_all(scratch, ec);
             return EXIT_ALL_PLAYED;
         }
-        std::fprintf(stderr, "zemba-balance: %d battles failed; their folders (game.log, report.json) are in %s\n", failedCount,
+        std::fprintf(stderr, "zemba_balance: %d battles failed; their folders (game.log, report.json) are in %s\n", failedCount,
                      scratch.c_str());
         return EXIT_SOME_FAILED;
     }
 
 private:
     bool Prepare() {
-        catalogue = LevelDatabaseSO::Load();
+        catalogue = LevelDatabaseSO::Shared();
         const int levelCount = static_cast<int>(catalogue.levelData.size());
         if (options.lastLevel > levelCount) {
-            std::fprintf(stderr, "zemba-balance: the catalogue (%s) has %d levels; --levels asks for up to level %d\n",
+            std::fprintf(stderr, "zemba_balance: the catalogue (%s) has %d levels; --levels asks for up to level %d\n",
                          catalogue.source.c_str(), levelCount, options.lastLevel);
             return false;
         }
         std::error_code ec;
         if (::access(options.game.c_str(), X_OK) != 0 || !fs::is_regular_file(options.game, ec)) {
-            std::fprintf(stderr, "zemba-balance: the game binary '%s' is not an executable file\n", options.game.c_str());
+            std::fprintf(stderr, "zemba_balance: the game binary '%s' is not an executable file\n", options.game.c_str());
             return false;
         }
         std::string pattern = (fs::temp_directory_path(ec) / "zemba-balance-XXXXXX").string();
         if (ec || !::mkdtemp(pattern.data())) {
-            std::fprintf(stderr, "zemba-balance: could not make a scratch folder for the battles in the temporary folder\n");
+            std::fprintf(stderr, "zemba_balance: could not make a scratch folder for the battles in the temporary folder\n");
             return false;
         }
         scratch = pattern;
@@ -246,7 +259,7 @@ private:
         if (r.status == BattleStatus::Failed) {
             ++failedCount;
             if (progressOnTerminal) std::fputc('\n', stderr);
-            std::fprintf(stderr, "zemba-balance: failed: %s\n", DescribeFailure(r).c_str());
+            std::fprintf(stderr, "zemba_balance: failed: %s\n", DescribeFailure(r).c_str());
         } else {
             std::error_code ec;
             fs::remove_all(folder, ec);
@@ -295,11 +308,18 @@ private:
         for (const auto& [name, text] : files) {
             std::string error;
             if (!File::WriteAllTextAtomic(out / name, text, &error)) {
-                std::fprintf(stderr, "zemba-balance: could not write %s: %s\n", (out / name).c_str(), error.c_str());
+                std::fprintf(stderr, "zemba_balance: could not write %s: %s\n", (out / name).c_str(), error.c_str());
                 return false;
             }
         }
-        std::fprintf(stderr, "zemba-balance: wrote %s, balance.md and balance.svg in %s\n", "balance.csv", out.c_str());
+        // A game whose reports leave these out gives empty columns: say which field they wait for.
+        const bool finished = std::any_of(battles.begin(), battles.end(), [](const BattleRecord& r) { return r.status != BattleStatus::Failed; });
+        const bool respawnsTold = std::any_of(battles.begin(), battles.end(), [](const BattleRecord& r) { return r.respawns.has_value(); });
+        const bool damageTold = std::any_of(battles.begin(), battles.end(), [](const BattleRecord& r) { return !r.damageByTurret.empty(); });
+        if (finished && !respawnsTold) std::fprintf(stderr, "zemba_balance: no report's battle section held \"respawns\"; that column is empty\n");
+        if (finished && !damageTold)
+            std::fprintf(stderr, "zemba_balance: no report's \"cars\" held \"turretType\" with \"damageDealt\"; there are no damage columns\n");
+        std::fprintf(stderr, "zemba_balance: wrote balance.csv, balance.md and balance.svg in %s\n", out.c_str());
         return true;
     }
 

@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
         return EXIT_ALL_PLAYED;
     }
     if (!parsed.error.empty()) {
-        std::fprintf(stderr, "zemba-balance: %s\n%s\n", parsed.error.c_str(), BalanceUsage().c_str());
+        std::fprintf(stderr, "zemba_balance: %s\n%s\n", parsed.error.c_str(), BalanceUsage().c_str());
         return EXIT_BAD_USE;
     }
     BalanceOptions& options = parsed.options;
