@@ -21,14 +21,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The file the folder name below makes when it reaches a shell (in the working folder).
+constexpr const char* INJECTED = "injected";
+
 class BalanceRunTest : public ::testing::Test {
 protected:
     void SetUp() override {
         // The battles' scratch folders go under a temporary folder whose name a shell would split and run.
-        root = fs::temp_directory_path() / ("zemba balance $(touch injected); 'x' " + std::to_string(::getpid()));
+        root = fs::temp_directory_path() / ("zemba balance $(touch " + std::string(INJECTED) + "); 'x' " + std::to_string(::getpid()));
         fs::remove_all(root);
         scratchParent = root / "tmp; echo";
         fs::create_directories(scratchParent);
+        fs::remove(INJECTED);  // what a broken build left in the working folder
     }
     void TearDown() override { fs::remove_all(root); }
 
@@ -128,8 +132,8 @@ TEST_F(BalanceRunTest, EveryBattleIsCountedAndTheFailedOnesAreNamed) {
     const std::vector<std::string> failed{"level1-battle10", "level1-battle8", "level1-battle9",
                                           "level2-battle10", "level2-battle8", "level2-battle9"};
     EXPECT_EQ(kept, failed);
-    EXPECT_FALSE(fs::exists("injected"));
-    EXPECT_FALSE(fs::exists(scratchParent / "injected"));
+    EXPECT_FALSE(fs::exists(INJECTED));
+    EXPECT_FALSE(fs::exists(scratchParent / INJECTED));
 }
 
 TEST_F(BalanceRunTest, ARunThatAllPlaysLeavesNothingBehind) {

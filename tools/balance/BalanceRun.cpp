@@ -103,7 +103,7 @@ void ReadOutcome(int status, const fs::path& folder, BattleRecord& record) {
     std::string error;
     const std::optional<std::string> text = File::ReadAllText(folder / "report.json", &error, 64 << 20);
     if (!text) {
-        record.failure = "wrote no report";
+        record.failure = "wrote no report" + (error.empty() ? std::string() : " (" + error + ")");
         return;
     }
     const nlohmann::json report = nlohmann::json::parse(*text, nullptr, false);
@@ -175,7 +175,7 @@ public:
             fs::remove_all(scratch, ec);
             return EXIT_ALL_PLAYED;
         }
-        std::fprintf(stderr, "zemba_balance: %d battles failed; their folders (game.log, report.json) are in %s\n", failedCount,
+        std::fprintf(stderr, "zemba_balance: %d battles failed; their folders, with the game's output in game.log, are in %s\n", failedCount,
                      scratch.c_str());
         return EXIT_SOME_FAILED;
     }
