@@ -38,6 +38,7 @@
 #include "game/vehicle/PlayerVehicleDriver.h"
 #include "game/vehicle/VehicleController.h"
 #include "game/vehicle/VehicleUnit.h"
+#include "tests/engine/storage/TempFolder.h"
 
 namespace zemba {
 namespace {
@@ -219,6 +220,102 @@ TEST_P(ArenaBattle, RunsFromTheCountdownToTheResultsAndReportsIt) {
     run.Until([] { return false; }, 0.5f);
     EXPECT_EQ(SceneManager::GetActiveScene().buildIndex, 1);
     EXPECT_EQ(RunReport::Build(run.world)["battle"]["outcome"], won ? "won" : "lost");
+}
+
+TEST(ArenaBattle, TwoRunsWithOneSeedEndOnOneStateHash) {
+    const auto play = [] {
+        ArenaRun run("ArenaPit", 11);
+        for (int i = 0; i < 900; ++i) run.Frame();
+        return run.hash->value();
+    };
+    const std::uint64_t first = play();
+    EXPECT_EQ(play(), first);
+}
+
+TEST(ArenaBattle, TheVictoryPaysFromTheWinRangeAndCountsThePlayersWrecks) {
+    ArenaRun run("arena-victory", 3);
+    const LevelData level = ArenaInitializer::DefaultConfigFor(2, LevelDatabaseSO::Shared()).levelData;
+    ASSERT_TRUE(run.Until(LevelActive, 5.0f));
+    ASSERT_TRUE(run.Until([] { return !LevelActive(); }, 5.0f));
+    EXPECT_TRUE(GameManager::instance()->isLevelSuccessful);
+    run.Until([] { return false; }, 2.0f);
+    const std::optional<LevelResult> result = SavedResult();
+    ASSERT_TRUE(result);
+    EXPECT_TRUE(result->isSuccessful);
+    EXPECT_GE(result->currencyGain, level.winPayout.limits.x);
+    EXPECT_LT(result->currencyGain, level.winPayout.limits.y);
+    const nlohmann::ordered_json battle = RunReport::Build(run.world)["battle"];
+    EXPECT_EQ(battle["outcome"], "won");
+    EXPECT_EQ(battle["payout"], result->currencyGain);
+    EXPECT_EQ(battle["playerWrecks"], level.opponents.size());
+    EXPECT_GT(battle["playerDamage"].get<double>(), 0.0);
+    for (std::size_t i = 1; i < battle["cars"].size(); ++i) {
+        EXPECT_EQ(battle["cars"][i]["alive"], false);
+        EXPECT_EQ(battle["cars"][i]["wrecks"], 1);
+    }
+    EXPECT_NEAR(battle["duration"].get<double>(), 1.0, 0.05) << "the wreck came a second after the start";
+}
+
+TEST(ArenaBattle, TheRespawnOfferBringsThePlayersCarBack) {
+    ArenaRun run("arena-respawn", 3);
+    ASSERT_TRUE(run.Until(LevelActive, 5.0f));
+    BattleFlowManager* flow = nullptr;
+    // Waits on real frames: the offer freezes game time.
+    for (int i = 0; i < 600 && !(flow && flow->IsOfferingRespawn()); ++i) {
+        run.world.Frame(FRAME);
+        flow = BattleFlowManager::instance();
+    }
+    ASSERT_TRUE(flow && flow->IsOfferingRespawn());
+    EXPECT_TRUE(LevelActive());
+    flow->OnTapRespawn();  // no ad service here: the rewarded ad answers success
+    for (int i = 0; i < 120; ++i) run.world.Frame(FRAME);
+    const VehicleUnit* player = ArenaInitializer::instance()->cars.player.Get();
+    ASSERT_TRUE(player);
+    EXPECT_TRUE(player->IsValid());
+    EXPECT_TRUE(LevelActive());
+    const nlohmann::ordered_json battle = RunReport::Build(run.world)["battle"];
+    EXPECT_EQ(battle["outcome"], nullptr);
+    EXPECT_EQ(battle["cars"][0]["wrecks"], 1);
+    EXPECT_EQ(battle["cars"][0]["alive"], true);
+}
+
+TEST(ArenaBattle, TheDuelPitsTriggerBeginsTheShowerAndAWaveFalls) {
+    ArenaRun run("arena-meteors", 3);
+    const ArenaLayout pit = ArenaLayout::Load(ARENA_SCENES[2].file, 4, LevelDatabaseSO::Shared());
+    ASSERT_TRUE(run.Until(LevelActive, 5.0f));
+    const double start = run.world.clock.time;
+    const auto dueling = [] { return MeteorManager::instance() && MeteorManager::instance()->isDueling; };
+    ASSERT_TRUE(run.Until(dueling, pit.meteors.delay + 0.5f));
+    EXPECT_NEAR(run.world.clock.time - start, pit.meteors.delay, 0.05);
+    const auto meteorOut = [] {
+        for (const MeteorPoolable* m : GameObject::FindObjectsOfType<MeteorPoolable>())
+            if (!m->insidePool) return true;
+        return false;
+    };
+    EXPECT_TRUE(run.Until(meteorOut, 0.5f));
+}
+
+// An arena file that cannot hold its battles: the arena is built, no car is, and both are said (the
+// scene builder is swapped for one reading the broken file; the next SetUpGame puts the real one back).
+TEST(ArenaBattle, ARefusedArenaIsBuiltWithoutCarsAndSaysSo) {
+    test::TempFolder folder;
+    static std::string file;
+    file = (folder / "broken.json").string();
+    test::WriteBytes(file, R"({"floor": {"halfSize": 12}, "fleePoints": [[1, 0, 1]]})");
+    test::LogCapture log;
+    {
+        ArenaRun run("ArenaYard", 3);
+        SceneManager::Register(run.index, "ArenaYard", [] { BuildArenaScene({2, "ArenaYard", file.c_str()}); });
+        run.world.LoadFirstScene(run.index);
+        for (int i = 0; i < 300; ++i) run.Frame();
+        EXPECT_TRUE(ArenaInitializer::instance()->cars.enemies.empty());
+        EXPECT_FALSE(ArenaInitializer::instance()->cars.player);
+    }
+    const std::vector<std::string> errors = log.Lines(LogType::Error);
+    ASSERT_GE(errors.size(), 2u);
+    EXPECT_NE(errors[0].find(file), std::string::npos);
+    EXPECT_NE(errors[0].find("has no spawn point"), std::string::npos);
+    EXPECT_NE(errors[1].find("no car is created"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryArena, ArenaBattle, testing::ValuesIn(ARENA_SCENES),
