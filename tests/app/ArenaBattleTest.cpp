@@ -6,7 +6,9 @@
 // steered at the nearest opponent at full throttle; a respawn offer is answered with "continue".
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <set>
 #include <limits>
 #include <optional>
 #include <string>
@@ -29,7 +31,12 @@
 #include "game/battle/LevelDatabaseSO.h"
 #include "game/battle/MeteorManager.h"
 #include "game/battle/MeteorPoolable.h"
+#include "game/battle/BattleHud.h"
+#include "game/battle/MeteorTemplate.h"
+#include "game/battle/TargetIndicators.h"
 #include "game/car/CarInitializer.h"
+#include "game/car/CarTemplates.h"
+#include "game/framework/Pooling.h"
 #include "game/framework/CanvasVisibilityController.h"
 #include "game/framework/GameManager.h"
 #include "game/framework/SaveUtility.h"
@@ -49,7 +56,7 @@ constexpr float BATTLE_BOUND = 240.0f;  // game seconds a battle of the arena's 
 // One run of the game in a world of its own, started in an arena scene.
 class ArenaRun {
 public:
-    ArenaRun(const std::string& scene, std::uint64_t seed) {
+    ArenaRun(const std::string& scene, std::uint64_t seed, const ArenaConfig* handoff = nullptr) {
         world.AddSystem(&input);
         GameSetup setup;
         setup.seed = seed;
@@ -60,6 +67,9 @@ public:
         // A player who never went through the garage: the arena plays its own battle.
         SaveUtility::DeleteData(ArenaInitializer::arenaSerializationKey);
         SaveUtility::DeleteData(ResultData::saveName);
+        if (handoff) {
+            EXPECT_TRUE(ArenaInitializer::SerializeArenaConfig(*handoff));
+        }
         hash = &StateHash::Install();
         world.LoadFirstScene(index);
     }
@@ -160,6 +170,17 @@ TEST_P(ArenaBattle, RunsFromTheCountdownToTheResultsAndReportsIt) {
     for (std::size_t i = 0; i < level.opponents.size(); ++i)
         expectAt(arena->cars.enemies[i].Get(), i + 1, level.opponents[i].carConfig);
 
+    // One pool per recipe the scene's pieces take from: the cars', the damage numbers', the arrows',
+    // and in the duel pit the meteors'.
+    const PoolingManager* pools = PoolingManager::instance();
+    ASSERT_TRUE(pools);
+    std::vector<const PoolRecipe*> wanted = CarTemplates::PoolRecipes();
+    wanted.insert(wanted.end(), {&DamageCounterRecipe(), &TargetArrowRecipe()});
+    if (layout.meteors.enabled) wanted.push_back(&MeteorRecipe());
+    for (const PoolRecipe* recipe : wanted)
+        EXPECT_EQ(std::count(pools->poolRecipes.begin(), pools->poolRecipes.end(), recipe), 1) << recipe->poolablePrefab.name;
+    EXPECT_EQ(pools->poolRecipes.size(), std::set<const PoolRecipe*>(wanted.begin(), wanted.end()).size());
+
     // The countdown holds the level back for its 2.75 s.
     EXPECT_FALSE(LevelActive());
     run.Until([] { return false; }, 2.5f);
@@ -220,6 +241,34 @@ TEST_P(ArenaBattle, RunsFromTheCountdownToTheResultsAndReportsIt) {
     run.Until([] { return false; }, 0.5f);
     EXPECT_EQ(SceneManager::GetActiveScene().buildIndex, 1);
     EXPECT_EQ(RunReport::Build(run.world)["battle"]["outcome"], won ? "won" : "lost");
+}
+
+TEST(ArenaBattle, AHandedOverLevelPlaysInItsArenaWithItsOpponentsInOrder) {
+    ArenaConfig handoff;
+    handoff.cumulativeLevelIndex = 6;
+    handoff.levelData = LevelDatabaseSO::Shared().GetLevelData(6);
+    ASSERT_EQ(handoff.levelData.mapBuildIndex, 3);
+    ASSERT_EQ(handoff.levelData.opponents.size(), 3u);
+    handoff.playerCarConfig.chassisType = ChassisType::ChassisC;
+    handoff.playerCarConfig.health = 140.0f;
+    ArenaRun run("ArenaCover", 3, &handoff);
+    for (int i = 0; i < 3; ++i) run.Frame();
+    const ArenaInitializer* arena = ArenaInitializer::instance();
+    ASSERT_TRUE(arena);
+    EXPECT_EQ(arena->config.levelData.levelName, handoff.levelData.levelName);
+    const ArenaLayout layout = ArenaLayout::Load(ARENA_SCENES[1].file, 3, LevelDatabaseSO::Shared());
+    ASSERT_EQ(arena->cars.enemies.size(), 3u);
+    const VehicleUnit* player = arena->cars.player.Get();
+    ASSERT_TRUE(player);
+    EXPECT_EQ(player->GetComponent<CarInitializer>()->config().chassisType, ChassisType::ChassisC);
+    EXPECT_FLOAT_EQ(player->maxHP, 140.0f);
+    for (std::size_t i = 0; i < 3; ++i) {
+        const VehicleUnit* foe = arena->cars.enemies[i].Get();
+        ASSERT_TRUE(foe);
+        EXPECT_NEAR(foe->transform().position().x, layout.spawnPoints[i + 1].position.x, 0.05f) << i;
+        EXPECT_NEAR(foe->transform().position().z, layout.spawnPoints[i + 1].position.z, 0.05f) << i;
+        EXPECT_EQ(foe->GetComponent<CarInitializer>()->config().chassisType, handoff.levelData.opponents[i].carConfig.chassisType) << i;
+    }
 }
 
 TEST(ArenaBattle, TwoRunsWithOneSeedEndOnOneStateHash) {
