@@ -4,6 +4,7 @@
 
 #include "engine/core/RunReport.h"
 #include "engine/core/Scene.h"
+#include "game/devscenes/ArenaShots.h"
 #include "game/devscenes/StandInAdScene.h"
 #include "game/devscenes/UiTestScene.h"
 
@@ -23,6 +24,10 @@ void RegisterDevScenes(const std::optional<SandboxCarParts>& playerParts) {
     SceneManager::Register(DEV_SCENE_INDEX + 6, "sandbox-wreck", sandbox(SandboxShot::Wreck, 0));
     SceneManager::Register(DEV_SCENE_INDEX + 7, "sandbox-repair", sandbox(SandboxShot::Repair, 0));
     SceneManager::Register(DEV_SCENE_INDEX + 8, "car-gallery", BuildCarGalleryScene);
+    auto arena = [](const ArenaSceneEntry& entry, ArenaShot shot) { return [=] { BuildArenaShotScene(entry, shot); }; };
+    SceneManager::Register(DEV_SCENE_INDEX + 9, "arena-victory", arena(ARENA_SCENES[0], ArenaShot::Victory));
+    SceneManager::Register(DEV_SCENE_INDEX + 10, "arena-respawn", arena(ARENA_SCENES[1], ArenaShot::Respawn));
+    SceneManager::Register(DEV_SCENE_INDEX + 11, "arena-meteors", arena(ARENA_SCENES[2], ArenaShot::Meteors));
 }
 
 }  // namespace zemba

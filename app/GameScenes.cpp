@@ -14,6 +14,7 @@
 #include "engine/storage/PersistentFolder.h"
 #include "engine/storage/PreferenceStore.h"
 #include "game/car/CarTemplates.h"
+#include "game/scenes/ArenaScene.h"
 #include "game/scenes/EntryScene.h"
 #include "engine/tween/TweenEngine.h"
 #include "game/scenes/GarageScene.h"
@@ -56,6 +57,8 @@ int SetUpGame(GameSetup& setup, const std::string& scene, std::string& error) {
 
     SceneManager::Register(0, "EntryScene", BuildEntryScene);
     SceneManager::Register(1, "Garage", BuildGarageScene);
+    for (const ArenaSceneEntry& arena : ARENA_SCENES)
+        SceneManager::Register(arena.buildIndex, arena.name, [arena] { BuildArenaScene(arena); });
     RegisterDevScenes(setup.car);
 
     if (scene.empty()) return 0;

@@ -1,5 +1,6 @@
 #include "game/battle/ArenaInitializer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -43,6 +44,19 @@ std::string PayoutProblem(const PayoutConfig& payout, const std::string& field) 
     return {};
 }
 
+// The saver checks only the shape; the catalogue's loader would have refused these.
+std::string MeteorProblem(const MeteorConfig& m) {
+    const std::string at = "field 'levelData.meteorConfig.";
+    for (auto [name, value] : {std::pair{"indicatorDuration", m.indicatorDuration}, std::pair{"fallDuration", m.fallDuration},
+                               std::pair{"deviation", m.deviation}, std::pair{"damageRatio", m.damageRatio}})
+        if (!(value >= 0.0f)) return at + name + "' is below 0";
+    if (!(m.playerAimChance >= 0.0f && m.playerAimChance <= 1.0f)) return at + "playerAimChance' is outside [0, 1]";
+    if (m.countRandomization.x < 0 || m.countRandomization.y < 0) return at + "countRandomization' is below 0";
+    if (!(m.spawnDelayRandomization.x >= 0.0f && m.spawnDelayRandomization.y >= 0.0f))
+        return at + "spawnDelayRandomization' is below 0";
+    return {};
+}
+
 }  // namespace
 
 bool ArenaInitializer::SerializeArenaConfig(const ArenaConfig& arenaConfig) {
@@ -71,6 +85,7 @@ std::string ArenaInitializer::FindProblem(const ArenaConfig& candidate) const {
     if (std::string p = CarProblem(candidate.playerCarConfig, "playerCarConfig"); !p.empty()) return p;
     if (std::string p = PayoutProblem(level.winPayout, "levelData.winPayout"); !p.empty()) return p;
     if (std::string p = PayoutProblem(level.losePayout, "levelData.losePayout"); !p.empty()) return p;
+    if (std::string p = MeteorProblem(level.meteorConfig); !p.empty()) return p;
     const int brains = static_cast<int>(aiConfigDatabase.aiConfigs.size());
     for (std::size_t i = 0; i < level.opponents.size(); ++i) {
         const std::string at = "levelData.opponents[" + std::to_string(i) + "]";
@@ -118,6 +133,8 @@ void ArenaInitializer::ReadConfig() {
         return;
     }
     config = saved->config;
+    // The battle counter never runs below 0; a hand-off that says otherwise reports level 0.
+    config.cumulativeLevelIndex = std::max(0, config.cumulativeLevelIndex);
     config.playerCarConfig.Sanitize();
     for (OpponentConfig& opponent : config.levelData.opponents) opponent.carConfig.Sanitize();
 }
@@ -138,8 +155,10 @@ void ArenaInitializer::SpawnCars() {
 
     const Car player = InstantiateCar(*playerTemplate, *points->GetChild(0), config.playerCarConfig);
     // The results screen and HUD read the player's hits from it; a template may carry its own.
-    if (GameObject* root = player.root.Get(); root && !root->GetComponent<PlayerStatCounter>())
-        root->AddComponent<PlayerStatCounter>();
+    if (GameObject* root = player.root.Get()) {
+        root->SetName("Player Car");
+        if (!root->GetComponent<PlayerStatCounter>()) root->AddComponent<PlayerStatCounter>();
+    }
     cars.player = player.unit;
     cars.playerController = player.controller;
 
@@ -149,6 +168,7 @@ void ArenaInitializer::SpawnCars() {
         if (point == points->childCount()) break;
         const Car opponent = InstantiateCar(*opponentTemplate, *points->GetChild(point), opponents[i].carConfig);
         if (!opponent.root) continue;
+        opponent.root->SetName("Opponent " + std::to_string(point));
         AddEnemyVehicleTracker(*opponent.root);
         if (auto* driver = opponent.root->GetComponent<AIVehicleDriver>())
             aiConfigDatabase.ConfigureDriver(*driver, opponents[i].aiBrainIndex);

@@ -58,6 +58,7 @@ BattleStarterManager* BattleFlowUi::Countdown(Transform& canvas) {
     starter->twoImage = image("TwoImage", "2", GOLD, 220);
     starter->threeImage = image("ThreeImage", "1", GOLD, 220);
     starter->goImage = image("GoImage", "GO!", RED, 320);
+    starter->goImage->gameObject().AddComponent<CanvasGroup>()->blocksRaycasts = false;  // its word fades with it
     return starter;
 }
 

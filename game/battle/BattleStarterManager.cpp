@@ -23,7 +23,10 @@ void BattleStarterManager::Awake() {
     if (Image* one = oneImage.Get()) placeX(one, -one->rectTransform().width());
     if (Image* two = twoImage.Get()) placeX(two, static_cast<float>(Screen::width()) + two->rectTransform().width());
     if (Image* three = threeImage.Get()) placeX(three, -three->rectTransform().width());
-    if (Image* go = goImage.Get()) go->SetColor({1.0f, 1.0f, 1.0f, 0.0f});
+    if (Image* go = goImage.Get()) {
+        go->SetColor({1.0f, 1.0f, 1.0f, 1.0f});
+        tw::SetWholeAlpha(*go, 0.0f);
+    }
 }
 
 void BattleStarterManager::Initialize() {
@@ -47,9 +50,9 @@ Routine BattleStarterManager::BattleStartRoutine() {
     for (const Ref<Image>& slide : SlideImages())
         if (Image* image = slide.Get()) tw::Scale(image->transform(), 0.0f, SLIDE_DURATION);
     if (Image* go = goImage.Get()) {
-        tw::Alpha(*go, 1.0f, GO_FADE_IN);
+        tw::FadeWhole(*go, 1.0f, GO_FADE_IN);
         tw::Scale(go->transform(), 1.0f, GO_GROW).From(glm::vec3(GO_START_SCALE));
-        tw::Alpha(*go, 0.0f, GO_FADE_OUT).SetDelay(GO_FADE_OUT_DELAY);
+        tw::FadeWhole(*go, 0.0f, GO_FADE_OUT).SetDelay(GO_FADE_OUT_DELAY);
     }
     if (GameManager* game = GameManager::instance()) game->StartGame();
 }

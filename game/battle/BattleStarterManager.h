@@ -35,7 +35,8 @@ public:
     bool IsCountingDown() const;
 
     // Puts the images off screen: the first and third beyond the left edge, the second beyond the
-    // right, the go image transparent.
+    // right, the go image transparent (as a whole, through its canvas group when it has one, so its
+    // label fades with it).
     void Awake() override;
 
 private:

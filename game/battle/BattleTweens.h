@@ -9,6 +9,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/tween/TweenEngine.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 
 namespace zemba::battle_tweens {
@@ -30,6 +31,23 @@ inline TweenHandle Color(Graphic& g, glm::vec4 to, float duration) {
 
 inline TweenHandle Alpha(Graphic& g, float to, float duration) {
     return World::Current().tweens().To<float>(&g, [&g] { return g.alpha(); }, [&g](float a) { g.SetAlpha(a); }, to,
+                                               duration);
+}
+
+// A graphic with what lies on it (a badge's label): through the canvas group on its object when it has
+// one, else the graphic's own alpha.
+inline float WholeAlpha(const Graphic& g) {
+    if (const auto* group = g.GetComponent<CanvasGroup>()) return group->alpha();
+    return g.alpha();
+}
+
+inline void SetWholeAlpha(Graphic& g, float a) {
+    if (auto* group = g.GetComponent<CanvasGroup>()) group->SetAlpha(a);
+    else g.SetAlpha(a);
+}
+
+inline TweenHandle FadeWhole(Graphic& g, float to, float duration) {
+    return World::Current().tweens().To<float>(&g, [&g] { return WholeAlpha(g); }, [&g](float a) { SetWholeAlpha(g, a); }, to,
                                                duration);
 }
 

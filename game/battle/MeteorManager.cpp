@@ -9,6 +9,7 @@
 #include "engine/random/Random.h"
 #include "engine/ui/CanvasGroup.h"
 #include "game/vehicle/BattleElementsManager.h"
+#include "game/battle/BattleTweens.h"
 #include "game/battle/MeteorPoolable.h"
 #include "game/framework/GameManager.h"
 #include "game/framework/Pooling.h"
@@ -16,6 +17,8 @@
 #include "game/vehicle/VehicleUnit.h"
 
 namespace zemba {
+
+namespace tw = battle_tweens;
 
 bool MeteorManager::AimsAtPlayer(float draw, float playerAimChance) { return draw * AIM_DRAW_SCALE < playerAimChance; }
 
@@ -94,21 +97,6 @@ void MeteorManager::OnLevelEnded() {
                                                      SHADE_OUT_DURATION);
 }
 
-namespace {
-
-// The banner fades as a whole: through its canvas group when it has one, else its own colour.
-float BannerAlpha(const Image& banner) {
-    if (const auto* group = banner.GetComponent<CanvasGroup>()) return group->alpha();
-    return banner.alpha();
-}
-
-void SetBannerAlpha(Image& banner, float alpha) {
-    if (auto* group = banner.GetComponent<CanvasGroup>()) group->SetAlpha(alpha);
-    else banner.SetAlpha(alpha);
-}
-
-}  // namespace
-
 void MeteorManager::PlayBanner() {
     Image* banner = surviveImage.Get();
     if (!banner) return;
@@ -116,13 +104,13 @@ void MeteorManager::PlayBanner() {
     TweenEngine& tweens = World::Current().tweens();
     Transform* node = &banner->transform();
     // Every tween targets the banner or its transform, so they go with it.
-    tweens.To<float>(banner, [banner] { return BannerAlpha(*banner); }, [banner](float a) { SetBannerAlpha(*banner, a); }, 1.0f,
+    tweens.To<float>(banner, [banner] { return tw::WholeAlpha(*banner); }, [banner](float a) { tw::SetWholeAlpha(*banner, a); }, 1.0f,
                      BANNER_FADE_IN)
         .From(0.0f);
     tweens.To<glm::vec3>(node, [node] { return node->localScale(); }, [node](glm::vec3 s) { node->SetLocalScale(s); }, glm::vec3(1.0f),
                          BANNER_GROW)
         .From(glm::vec3(BANNER_START_SCALE));
-    tweens.To<float>(banner, [banner] { return BannerAlpha(*banner); }, [banner](float a) { SetBannerAlpha(*banner, a); }, 0.0f,
+    tweens.To<float>(banner, [banner] { return tw::WholeAlpha(*banner); }, [banner](float a) { tw::SetWholeAlpha(*banner, a); }, 0.0f,
                      BANNER_FADE_OUT)
         .SetDelay(BANNER_HOLD)
         .OnComplete([banner] { banner->gameObject().SetActive(false); });

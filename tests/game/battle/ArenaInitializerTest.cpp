@@ -255,6 +255,20 @@ TEST(ArenaInitializer, TheHandedOverLevelIndexReachesTheLevelProgressReports) {
     EXPECT_EQ(passed, std::vector<int>{7});
 }
 
+TEST(ArenaInitializer, AHandedOverLevelIndexBelowZeroIsReportedAsZeroAndTheBattlePlays) {
+    ArenaWorld w(2);
+    std::vector<int> passed;
+    GameManager::reporting.levelPassed = [&](int index) { passed.push_back(index); };
+    ArenaConfig handoff = ArenaWorld::Handoff(1);
+    handoff.cumulativeLevelIndex = -4;
+    ASSERT_TRUE(ArenaInitializer::SerializeArenaConfig(handoff));
+    w.Frames(3);
+    EXPECT_EQ(w.arena->config.levelData.levelName, "Handed over");
+    w.physics.game->StartGame();
+    w.physics.game->EndGame(true);
+    EXPECT_EQ(passed, std::vector<int>{0});
+}
+
 TEST(ArenaInitializer, TheHandOffIsSavedInItsExactShape) {
     ArenaWorld w(1);
     ASSERT_TRUE(ArenaInitializer::SerializeArenaConfig(ArenaWorld::Handoff(1)));
@@ -300,6 +314,14 @@ TEST(ArenaInitializer, ABadHandOffPlaysTheArenasOwnBattleWithOneWarningAndKeepsT
         {"a payout turned upside down",
          edited([](OrderedJson& c) { c["levelData"]["winPayout"]["limits"] = {{"x", 80}, {"y", 60}}; }),
          "field 'levelData.winPayout.limits' is (80, 60)", false},
+        {"a meteor wave delay below 0",
+         edited([](OrderedJson& c) { c["levelData"]["meteorConfig"]["spawnDelayRandomization"] = {{"x", -1.0}, {"y", 2.0}}; }),
+         "field 'levelData.meteorConfig.spawnDelayRandomization' is below 0", false},
+        {"a meteor count below 0",
+         edited([](OrderedJson& c) { c["levelData"]["meteorConfig"]["countRandomization"] = {{"x", -3}, {"y", 1}}; }),
+         "field 'levelData.meteorConfig.countRandomization' is below 0", false},
+        {"a meteor aim chance above 1", edited([](OrderedJson& c) { c["levelData"]["meteorConfig"]["playerAimChance"] = 1.5; }),
+         "field 'levelData.meteorConfig.playerAimChance' is outside [0, 1]", false},
         {"a negative payout", edited([](OrderedJson& c) { c["levelData"]["losePayout"]["limits"] = {{"x", -50}, {"y", 0}}; }),
          "field 'levelData.losePayout.limits' is (-50, 0)", false},
     };

@@ -10,6 +10,7 @@
 #include "engine/core/Application.h"
 #include "engine/storage/PreferenceStore.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/RichTextLabel.h"
 #include "game/battle/BattleFlowManager.h"
 #include "game/battle/BattleFlowUi.h"
 #include "game/battle/BattleCounter.h"
@@ -46,6 +47,12 @@ protected:
     std::vector<std::string> outcomes;
 };
 
+// How much of the go image's word shows: its own alpha under the canvas groups above it.
+float GoWordAlpha(const BattleStarterManager& starter) {
+    const RichTextLabel* word = starter.goImage->GetComponentInChildren<RichTextLabel>();
+    return word ? word->alpha() * CanvasGroup::GroupAlpha(word->gameObject()) : 0.0f;
+}
+
 TEST_F(BattleFlow, TheCountdownShowsItsImagesAtTheirBeatsAndStartsTheLevelWithTheGoImage) {
     BattleStarterManager* starter = BattleFlowUi::Countdown(canvas->transform());
     const float half = static_cast<float>(Screen::width()) * 0.5f;
@@ -53,7 +60,7 @@ TEST_F(BattleFlow, TheCountdownShowsItsImagesAtTheirBeatsAndStartsTheLevelWithTh
     for (Image* image : images) EXPECT_GT(std::fabs(image->transform().position().x - half), half) << "off screen";
     EXPECT_LT(images[0]->transform().position().x, 0.0f);
     EXPECT_GT(images[1]->transform().position().x, static_cast<float>(Screen::width()));
-    EXPECT_EQ(starter->goImage->alpha(), 0.0f);
+    EXPECT_EQ(GoWordAlpha(*starter), 0.0f) << "the word is hidden with its image";
 
     starter->Initialize();
     const double start = Time::time();
@@ -66,7 +73,7 @@ TEST_F(BattleFlow, TheCountdownShowsItsImagesAtTheirBeatsAndStartsTheLevelWithTh
         const double t = Time::time() - start;
         for (int i = 0; i < 3; ++i)
             if (moved[i] < 0 && images[i]->transform().position().x != x[i]) moved[i] = t;
-        if (goShown < 0 && starter->goImage->alpha() > 0.0f) goShown = t;
+        if (goShown < 0 && GoWordAlpha(*starter) > 0.0f) goShown = t;
         if (started < 0 && game->isLevelActive) started = t;
     }
     // Each beat lands within the frame after it.
@@ -79,6 +86,9 @@ TEST_F(BattleFlow, TheCountdownShowsItsImagesAtTheirBeatsAndStartsTheLevelWithTh
     EXPECT_GE(started, 2.75);
     EXPECT_LE(started, 2.75 + FRAME);
     EXPECT_NEAR(goShown, started, 1.5 * FRAME) << "the go image and the start come together";
+    // It fades out, word and all, 1 s after it flashed, over 0.5 s.
+    while (Time::time() - start < 4.3) Frames(1);
+    EXPECT_EQ(GoWordAlpha(*starter), 0.0f);
 }
 
 // Which car goes down, in order; "player" is the player's car, a number an opponent. Each step says
