@@ -10,6 +10,7 @@
 #include "game/devscenes/UiTestScene.h"
 #include "game/garage/CurrencyRewarder.h"
 #include "game/garage/GarageEconomy.h"
+#include "game/garage/ResourceController.h"
 #include "game/garage/ResourceManager.h"
 #include "game/garage/ShopCatalogue.h"
 #include "game/tutorial/GarageTutorials.h"
@@ -54,8 +55,8 @@ TutorialGarage BuildTutorialGarage(Component* preview, int startingMoney) {
     g.tabs = MenuBuilder::BuildShopTabs(*g.menu.panels[static_cast<std::size_t>(MainCanvasType::Vehicle)].content);
     const ShopCatalogue& catalogue = ShopCatalogue::Shared();
     const GarageEconomy& economy = GarageEconomy::Shared();
-    GarageBuilder::BuildCurrencyCounter(g.canvas->transform(), startingMoney);
-    g.money = ResourceManager::Find(ResourceType::Money);
+    ResourceManager* resources = GarageBuilder::BuildCurrencyCounter(g.canvas->transform(), startingMoney);
+    g.money = resources->GetComponentInChildren<ResourceController>(true);
     GarageBuilder::BuildTurretUpgrades();
     GarageBuilder::BuildCardRow<ChassisType>(*g.tabs.pages[0], preview, catalogue, economy);
     GarageBuilder::BuildCardRow<BumperType>(*g.tabs.pages[1], preview, catalogue, economy);
