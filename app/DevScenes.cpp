@@ -34,6 +34,7 @@ void RegisterDevScenes(const std::optional<SandboxCarParts>& playerParts) {
     int index = DEV_SCENE_INDEX + 9;
     for (const auto& step : tutorialSteps)
         SceneManager::Register(index++, step.name, [shot = step.shot] { BuildTutorialScene(shot); });
+    SceneManager::Register(index, "tutorial-drag", BuildDragHintScene);
 }
 
 }  // namespace zemba

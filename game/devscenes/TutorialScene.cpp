@@ -7,6 +7,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiEventSystem.h"
+#include "game/battle/BattleHud.h"
 #include "game/devscenes/UiTestScene.h"
 #include "game/garage/CurrencyRewarder.h"
 #include "game/garage/GarageEconomy.h"
@@ -82,6 +83,12 @@ void BuildTutorialScene(TutorialShot shot) {
     BuildSkyBackdrop();
     BuildTutorialGarage(nullptr, 40);
     GameObject::Create("TutorialHandFollower")->AddComponent<TutorialHandFollower>()->taps = shot.taps;
+}
+
+void BuildDragHintScene() {
+    BuildSkyBackdrop();
+    GameObject* hud = BuildHudCanvas("HUD", 10);
+    TutorialBuilder::BuildArenaDragHint(hud->transform());
 }
 
 }  // namespace zemba

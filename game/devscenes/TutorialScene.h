@@ -2,7 +2,7 @@
 // pieces the tutorials point at (bottom bar, shop tabs, the turret cards, the battle button, the
 // Money counter, the currency bonus as the reward panel) built with the garage's own builders, and
 // the tutorials over them. Tests build the same garage; the dev scenes "tutorial-1" ... show each
-// step with its hand and message for a screenshot.
+// step with its hand and message for a screenshot, and "tutorial-drag" the arena's drag hint.
 #pragma once
 
 #include <array>
@@ -37,5 +37,7 @@ struct TutorialShot {
     int taps = 0;   // the hands followed before the shot
 };
 void BuildTutorialScene(TutorialShot shot);
+// An arena's drag hint on an empty HUD.
+void BuildDragHintScene();
 
 }  // namespace zemba

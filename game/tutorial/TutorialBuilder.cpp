@@ -142,7 +142,7 @@ GarageTutorials TutorialBuilder::BuildGarageTutorials(const GarageTutorialTarget
 
 TutorialInfinityHand* TutorialBuilder::BuildArenaDragHint(Transform& hudCanvas) {
     CreationBatch batch;
-    GameObject* hint = UiBuilder::Rect("Drag Hint", hudCanvas, {{0.5f, 0.0f}, {0.5f, 0.0f}, {2.0f * DRAG_SWEEP + 200.0f, 260.0f}, {0.0f, 420.0f}});
+    GameObject* hint = UiBuilder::Rect("Drag Hint", hudCanvas, {{0.5f, 0.25f}, {0.5f, 0.25f}, {2.0f * DRAG_SWEEP + 200.0f, 260.0f}, {0.0f, 0.0f}});
     Decoration("Track", hint->transform(), {{0.5f, 0.5f}, {0.5f, 0.5f}, {2.0f * DRAG_SWEEP + 120.0f, 24.0f}, {0.0f, 40.0f}},
                {1.0f, 1.0f, 1.0f, 0.35f}, "panel");
     GameObject* pointer = UiBuilder::Rect("Pointer", hint->transform(), {{0.5f, 0.5f}, {0.5f, 0.5f}, {120.0f, 120.0f}, {0.0f, 40.0f}});
