@@ -121,6 +121,23 @@ TEST_F(GarageTutorialsTest, FirstVisitLocksTheOtherPanelsAndPointsAtTheBattleBut
     EXPECT_EQ(LastEvent(), "firstTutorialDone");
 }
 
+TEST_F(GarageTutorialsTest, AHandPulsesToThreeQuartersAndBackEveryHalfSecondAndHidesAtFullSize) {
+    Visit();
+    TutorialHand* hand = ShownHands().at(0);
+    auto scale = [hand] { return hand->transform().localScale().x; };
+    hand->Animate();  // from full size now
+    Frames(30);
+    EXPECT_NEAR(scale(), TutorialHand::PULSE_SCALE, 0.01f) << "half a second in";
+    Frames(30);
+    EXPECT_NEAR(scale(), 1.0f, 0.01f) << "and back";
+    Frames(15);
+    hand->Hide();
+    Frames(10);
+    EXPECT_FALSE(hand->IsShown());
+    EXPECT_EQ(hand->target(), nullptr) << "a hidden hand points at nothing";
+    EXPECT_EQ(scale(), 1.0f) << "the pulse stopped at full size";
+}
+
 TEST_F(GarageTutorialsTest, SecondVisitWalksThroughATurretUpgradeAndBackToBattle) {
     SetDone(1);
     Visit();
