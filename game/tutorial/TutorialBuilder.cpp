@@ -1,6 +1,7 @@
 #include "game/tutorial/TutorialBuilder.h"
 
-#include <glm/vec3.hpp>
+#include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"

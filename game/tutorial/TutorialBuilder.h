@@ -18,7 +18,6 @@ namespace zemba {
 class Button;
 class FirstTutorial;
 class GameObject;
-class RectTransform;
 class SecondTutorial;
 class ThirdTutorial;
 class Transform;
