@@ -6,6 +6,7 @@
 #include "engine/core/Scene.h"
 #include "game/devscenes/ArenaShots.h"
 #include "game/devscenes/StandInAdScene.h"
+#include "game/devscenes/TutorialScene.h"
 #include "game/devscenes/UiTestScene.h"
 
 namespace zemba {
@@ -28,6 +29,17 @@ void RegisterDevScenes(const std::optional<SandboxCarParts>& playerParts) {
     SceneManager::Register(DEV_SCENE_INDEX + 9, "arena-victory", arena(ARENA_SCENES[0], ArenaShot::Victory));
     SceneManager::Register(DEV_SCENE_INDEX + 10, "arena-respawn", arena(ARENA_SCENES[1], ArenaShot::Respawn));
     SceneManager::Register(DEV_SCENE_INDEX + 11, "arena-meteors", arena(ARENA_SCENES[2], ArenaShot::Meteors));
+    // Each tutorial step with its hand and message: the visit, then the hands followed so far.
+    const struct {
+        const char* name;
+        TutorialShot shot;
+    } tutorialSteps[] = {{"tutorial-1", {1, 0}},  {"tutorial-2a", {2, 0}}, {"tutorial-2b", {2, 1}},
+                         {"tutorial-2c", {2, 2}}, {"tutorial-2d", {2, 3}}, {"tutorial-3a", {3, 0}},
+                         {"tutorial-3b", {3, 1}}, {"tutorial-3c", {3, 2}}, {"tutorial-3d", {3, 3}}};
+    int index = DEV_SCENE_INDEX + 12;
+    for (const auto& step : tutorialSteps)
+        SceneManager::Register(index++, step.name, [shot = step.shot] { BuildTutorialScene(shot); });
+    SceneManager::Register(index, "tutorial-drag", BuildDragHintScene);
 }
 
 }  // namespace zemba

@@ -41,6 +41,7 @@
 #include "game/input/TouchSurface.h"
 #include "game/menu/MenuBuilder.h"
 #include "game/rendering/AmbianceManager.h"
+#include "game/tutorial/TutorialBuilder.h"
 #include "game/vehicle/BattleElementsManager.h"
 #include "game/vehicle/VehicleController.h"
 #include "game/vehicle/VehicleUnit.h"
@@ -168,6 +169,7 @@ void BuildScreens(const ArenaLayout& layout) {
     BuildTargetIndicatorManager();
     BuildTargetTrackerManager(BuildHudCanvas("ArrowCanvas", 9)->transform());
     const BattleHud hud = BuildBattleHud();
+    TutorialBuilder::BuildArenaDragHint(hud.canvas->transform());
     if (layout.meteors.enabled) {
         MeteorManager* meteors = BuildMeteorManager(hud.canvas->transform());
         meteors->duelShadeColor = layout.meteors.duelShadeColor;

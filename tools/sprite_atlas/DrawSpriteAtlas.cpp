@@ -159,6 +159,18 @@ void DrawAtlas(Atlas& a) {
         Paint(im, c, Union(Polygon({{-44, 4}, {44, 4}, {0, 54}}), Box({15, 28}, 4)) , vec4(0.1f, 0.1f, 0.15f, 0.5f), lo + vec2(0, -4), hi);
         Paint(im, c + vec2(0, 3), Union(Polygon({{-40, 6}, {40, 6}, {0, 50}}), Move(Box({12, 26}, 3), {0, -20})), white, lo, hi);
     });
+    // The tutorials' pointer: a hand pointing up with its index finger, its tip at the top centre.
+    a.Add("hand", 100, 128, [&](Image& im, vec2 c, vec2 lo, vec2 hi) {
+        auto hand = [](float grow) {
+            Sdf finger = Move(Box({11 + grow, 30 + grow}, 10 + grow), {-8, 26});
+            Sdf palm = Move(Box({30 + grow, 27 + grow}, 14 + grow), {4, -24});
+            Sdf thumb = Move(Rotate(Box({9 + grow, 19 + grow}, 8 + grow), 35), {-28, -14});
+            return Union(Union(finger, palm), thumb);
+        };
+        Paint(im, c, hand(4), vec4(0.1f, 0.1f, 0.15f, 0.85f), lo, hi);
+        Paint(im, c, hand(0), white, lo, hi);
+        Paint(im, c + vec2(-8, 44), Box({6, 5}, 4), vec4(0.85f, 0.85f, 0.9f, 1.0f), lo, hi);
+    });
     a.Add("joystick_base", 124, 124, [&](Image& im, vec2 c, vec2 lo, vec2 hi) {
         Paint(im, c, Circle(60), vec4(0.05f, 0.05f, 0.1f, 0.35f), lo, hi);
         Paint(im, c, Ring(56, 6), vec4(1, 1, 1, 0.85f), lo, hi);
