@@ -4,6 +4,7 @@
 
 #include "engine/core/RunReport.h"
 #include "engine/core/Scene.h"
+#include "game/devscenes/DuelTestScene.h"
 #include "game/devscenes/StandInAdScene.h"
 #include "game/devscenes/UiTestScene.h"
 
@@ -23,6 +24,16 @@ void RegisterDevScenes(const std::optional<SandboxCarParts>& playerParts) {
     SceneManager::Register(DEV_SCENE_INDEX + 6, "sandbox-wreck", sandbox(SandboxShot::Wreck, 0));
     SceneManager::Register(DEV_SCENE_INDEX + 7, "sandbox-repair", sandbox(SandboxShot::Repair, 0));
     SceneManager::Register(DEV_SCENE_INDEX + 8, "car-gallery", BuildCarGalleryScene);
+    SceneManager::Register(DEV_SCENE_INDEX + 9, "duel-test", [] { BuildDuelTestScene(DuelShot::None); });
+    SceneManager::Register(DEV_SCENE_INDEX + 10, "duel-test-shot", [] { BuildDuelTestScene(DuelShot::InFlight); });
+    RunReport::AddSection("duel", [] {
+        const DuelScore& score = DuelReferee::last;
+        nlohmann::ordered_json cars = nlohmann::ordered_json::array();
+        for (const DuelCarScore& car : score.cars)
+            cars.push_back({{"name", car.name}, {"hitsTaken", car.hitsTaken}, {"hp", car.hp}});
+        return nlohmann::ordered_json{{"decided", score.decided}, {"winner", score.winner}, {"frames", score.frames},
+                                      {"seconds", score.seconds}, {"cars", cars}};
+    });
 }
 
 }  // namespace zemba
