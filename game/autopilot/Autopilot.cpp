@@ -64,6 +64,7 @@ const Button* SwitchTo(const std::vector<Ref<Switch>>& switches, int target) {
 }  // namespace
 
 struct Autopilot::GarageItems {
+    int frames = 0;  // in this scene
     bool gathered = false;
     bool purchaseDone = false;
     Ref<StandInAdScreen> ad;  // kept alive from the entry scene; found again in every scene
@@ -74,6 +75,7 @@ struct Autopilot::GarageItems {
     Ref<Button> popupDone;
 
     void Clear() {
+        frames = 0;
         gathered = false;
         purchaseDone = false;
         upgrades.clear();
@@ -365,6 +367,8 @@ void Autopilot::Drive(InputSystem& input) {
 // [SECTION] garage
 
 void Autopilot::Garage(InputSystem& input) {
+    // The garage's buttons settle in their first frames (turret levels, labels, prices).
+    if (++garage->frames < GARAGE_SETTLE_FRAMES) return;
     if (!garage->gathered) garage->Gather();
     if (const CurrencyGainPopup* popup = CurrencyGainPopup::instance(); popup && popup->IsShowing()) {
         Tap(input, garage->popupDone.Get());
@@ -382,7 +386,7 @@ void Autopilot::Garage(InputSystem& input) {
 bool Autopilot::BuyCheapest(InputSystem& input) {
     if (garage->purchaseDone) return false;
     const ResourceController* money = ResourceManager::Find(ResourceType::Money);
-    TurretUpgradeManager* levels = TurretUpgradeManager::instance();
+    const TurretUpgradeManager* levels = TurretUpgradeManager::instance();
     const int count = money ? money->GetResource() : 0;
 
     const Button* target = nullptr;
@@ -391,8 +395,10 @@ bool Autopilot::BuyCheapest(InputSystem& input) {
     if (levels)
         for (const Ref<TurretUpgradeButton>& ref : garage->upgrades) {
             const TurretUpgradeButton* upgrade = ref.Get();
-            if (!upgrade || !upgrade->gameObject().activeSelf()) continue;  // its turret is not unlocked
-            const int cost = upgrade->GetUpgradeCost(levels->GetLevel(upgrade->Type()));
+            // Hidden while its turret is not unlocked (the card's buy button unlocks it).
+            if (!upgrade || !upgrade->gameObject().activeSelf()) continue;
+            const int level = levels->PeekLevel(upgrade->Type());
+            const int cost = level < 0 ? -1 : upgrade->GetUpgradeCost(level);
             if (cost >= 0 && cost <= count && cost < cheapest) {
                 cheapest = cost;
                 item = upgrade;

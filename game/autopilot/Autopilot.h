@@ -49,6 +49,7 @@ public:
     static constexpr int STEER_FINGER = 41;
     static constexpr int TAP_FINGER = 42;
     static constexpr int TAP_INTERVAL = 20;          // frames between a tap's lift and the next tap
+    static constexpr int GARAGE_SETTLE_FRAMES = 10;   // before it looks at the garage's prices
     static constexpr int NAVIGATION_PATIENCE = 600;  // frames to reach a garage item before giving up on it
     static constexpr float STEER_ANCHOR_HEIGHT = 0.25f;  // of the screen height, where the steering finger rests
     static constexpr float MIN_LOOK_AHEAD = 4.0f;    // world units of ray in front of the car
