@@ -243,10 +243,12 @@ int RunGame(const Options& given, const RunHooks& hooks) {
             return j;
         });
 
-    // A replay's recorded fingers are the autopilot's own: it is not asked for twice. A run that starts
+    // A replay's recorded fingers are the autopilot's own: it joins no replay, not even in a scene that
+    // always has one, so a replay shows that everything it did went through fingers. A run that starts
     // past the garage (an arena, a fight scene) is over once the autopilot has nothing left to do there.
     const bool endsByItself = firstScene >= FIRST_ARENA_INDEX;
-    if (options.autopilot && !replay) Autopilot::Ensure({setup.seedUsed, endsByItself});
+    Autopilot::SetReplaying(replay != nullptr);
+    if (options.autopilot) Autopilot::Ensure({setup.seedUsed, endsByItself});
 
     std::optional<ReplayFeed> feed;
     if (replay) feed.emplace(*replay);

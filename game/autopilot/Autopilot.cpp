@@ -102,6 +102,7 @@ Autopilot::Autopilot() : garage(std::make_unique<GarageItems>()) {}
 Autopilot::~Autopilot() = default;
 
 Autopilot* Autopilot::Ensure(const Settings& wanted) {
+    if (inReplay) return nullptr;
     if (Autopilot* existing = instance()) return existing;
     GameObject* go = GameObject::Create("Autopilot");
     DontDestroyOnLoad(go);

@@ -67,7 +67,9 @@ public:
     };
 
     // The one autopilot, kept alive across scene loads: made with `settings` when there is none yet.
+    // None while a replay plays (null): the recorded fingers are the autopilot's own.
     static Autopilot* Ensure(const Settings& settings);
+    static void SetReplaying(bool replaying) { inReplay = replaying; }
 
     // For a guide (a tutorial's hand): tap this element's button next, when the player could. One at
     // a time; a later call replaces an earlier one. Does nothing without an autopilot.
@@ -135,6 +137,7 @@ private:
     std::unique_ptr<GarageItems> garage;
 
     static inline Ref<RectTransform> preferred;
+    static inline bool inReplay = false;
 };
 
 }  // namespace zemba

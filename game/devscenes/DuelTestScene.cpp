@@ -111,7 +111,7 @@ void BuildDuelTestScene(DuelShot shot) {
 
     BuildDrivingHud("<color=#ffd23f>DUEL TEST</color>\n<size=24>the autopilot against two computer drivers</size>");
     GameObject::Create("DuelReferee")->AddComponent<DuelReferee>();
-    // Whatever the command line says, the player's car here is the autopilot's.
+    // Whatever the command line says, the player's car here is the autopilot's (a replay's fingers aside).
     Autopilot::Ensure({});
 }
 
