@@ -118,7 +118,7 @@ private:
 
     Settings settings;
     RandomStream random;
-    int sceneHandle = 0;
+    int sceneHandle = -1;  // none yet: the first frame counts as a new scene
     bool goalReached = false;
 
     bool tapDown = false;

@@ -25,6 +25,9 @@
 #include "game/battle/BattleFlowUi.h"
 #include "game/battle/BattleResultsManager.h"
 #include "game/framework/CanvasVisibilityController.h"
+#include "game/monetization/AdTestIntegration.h"
+#include "game/monetization/AdsManager.h"
+#include "game/monetization/StandInAdScreen.h"
 #include "tests/game/battle/BattleFlowFixture.h"
 
 namespace zemba {
@@ -184,6 +187,24 @@ TEST_F(AutopilotBattle, TakesTheRespawnOffer) {
     EXPECT_TRUE(game->isLevelActive);
 }
 
+TEST_F(AutopilotBattle, WatchesTheRewardedStandInAdToTheEndSoTheRespawnIsPaid) {
+    GameObject* ads = GameObject::Create("AdsManager");
+    auto* provider = ads->AddComponent<AdTestIntegration>();
+    StandInAdScreen* screen = StandInAdScreen::Build(ads->transform());
+    provider->screen = screen;
+    ads->AddComponent<AdsManager>()->minimumInterstitialDelay = 0.0f;
+    Autopilot::Ensure({});
+    Wreck(player);
+    RealSeconds(3.0);
+    ASSERT_TRUE(screen->IsShowing()) << "the respawn button was tapped";
+    EXPECT_EQ(screen->ShowingType(), AdType::Rewarded);
+    EXPECT_FALSE(flow->alreadyRespawned) << "not before the ad is over";
+    RealSeconds(screen->rewardedSeconds);
+    EXPECT_FALSE(screen->IsShowing());
+    EXPECT_TRUE(flow->alreadyRespawned) << "watched to the end, the ad pays";
+    EXPECT_TRUE(player->IsValid());
+}
+
 TEST_F(AutopilotBattle, ContinuesWhenTheRespawnButtonIsNotThere) {
     Autopilot::Ensure({});
     Wreck(player);
@@ -208,6 +229,17 @@ TEST_F(AutopilotBattle, AtTheResultsClaimsTheDoublePayoutThenGoesHome) {
     }
     EXPECT_EQ(SceneManager::GetActiveScene().buildIndex, GARAGE) << "home was tapped";
     EXPECT_EQ(claims, 1);
+}
+
+TEST_F(AutopilotBattle, TapsWhatAGuidePointsAtBeforeItsOwnPlan) {
+    Autopilot::Ensure({});
+    int claims = 0;
+    results->claimButtonRect->GetComponent<Button>()->onClick.Add([&claims] { ++claims; });
+    Autopilot::PreferTap(*results->homeButtonRect);
+    Wreck(foe);
+    for (int i = 0; i < 600 && SceneManager::GetActiveScene().buildIndex != GARAGE; ++i) Frames(1);
+    EXPECT_EQ(SceneManager::GetActiveScene().buildIndex, GARAGE);
+    EXPECT_EQ(claims, 0) << "home first, as the guide asked";
 }
 
 TEST_F(AutopilotBattle, EndsTheRunAtTheResultsWhenAskedInsteadOfGoingHome) {
