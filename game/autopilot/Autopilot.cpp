@@ -120,8 +120,6 @@ void Autopilot::ReportFightOver() {
     if (Autopilot* pilot = instance()) pilot->goalReached = true;
 }
 
-void Autopilot::Awake() { MonoSingleton<Autopilot>::Awake(); }
-
 // ---------------------------------------------------------------------------------------------------
 // [SECTION] decisions
 
@@ -352,11 +350,14 @@ void Autopilot::Drive(InputSystem& input) {
 
     if (!steering) {
         if (tapDown) return;
-        const glm::vec2 anchor{static_cast<float>(Screen::width()) * 0.5f, static_cast<float>(Screen::height()) * STEER_ANCHOR_HEIGHT};
-        if (!IsOnTouchSurface(anchor)) return;
-        input.FingerDown(STEER_FINGER, anchor);
-        steerAnchor = anchor;
-        steering = true;
+        for (const float height : STEER_ANCHOR_HEIGHTS) {
+            const glm::vec2 anchor{static_cast<float>(Screen::width()) * 0.5f, static_cast<float>(Screen::height()) * height};
+            if (!IsOnTouchSurface(anchor)) continue;
+            input.FingerDown(STEER_FINGER, anchor);
+            steerAnchor = anchor;
+            steering = true;
+            return;
+        }
         return;
     }
     const float limit = vehicle->maxSteeringAngle;

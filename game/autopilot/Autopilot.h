@@ -8,7 +8,8 @@
 //   of its countdown (it closes itself then, paying its reward) and closed only if it lingers;
 // - a tap some guide asked for (PreferTap) comes before its own plan;
 // - in a battle: the results screen gets a tap on claim (once, when the double payout is offered) and
-//   then on home, or ends the run (Settings::endAtResults); a respawn offer gets a tap on respawn, or
+//   then on home (on retry where the arena offers that instead), or ends the run once either is on
+//   show (Settings::endAtResults); a respawn offer gets a tap on respawn, or
 //   on continue when respawn is not there; otherwise one finger held on the touch surface drags
 //   sideways to steer the player's car toward the nearest living foe (full throttle is the car's own),
 //   turning away from walls and blocks seen by rays ahead;
@@ -24,6 +25,7 @@
 // PreferTap; the autopilot then taps it (when tappable) before its own plan.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -51,7 +53,9 @@ public:
     static constexpr int TAP_INTERVAL = 20;          // frames between a tap's lift and the next tap
     static constexpr int GARAGE_SETTLE_FRAMES = 10;   // before it looks at the garage's prices
     static constexpr int NAVIGATION_PATIENCE = 600;  // frames to reach a garage item before giving up on it
-    static constexpr float STEER_ANCHOR_HEIGHT = 0.25f;  // of the screen height, where the steering finger rests
+    // Where the steering finger goes down, in fractions of the screen height (the first one on the
+    // touch surface, not under a button), half way across.
+    static constexpr std::array<float, 3> STEER_ANCHOR_HEIGHTS{0.25f, 0.4f, 0.55f};
     static constexpr float MIN_LOOK_AHEAD = 4.0f;    // world units of ray in front of the car
     static constexpr float LOOK_AHEAD_SECONDS = 0.6f;  // plus this much of the car's speed
     static constexpr float MAX_LOOK_AHEAD = 12.0f;
@@ -97,7 +101,6 @@ public:
 
     Autopilot();
     ~Autopilot() override;
-    void Awake() override;
     void LateUpdate() override;
 
 private:
