@@ -28,7 +28,7 @@ bool ParseSeconds(const std::string& text, double& out) {
 std::string Usage() {
     return "usage: zemba [--headless] [--frames N] [--fixed-dt S] [--seed S] [--data-dir DIR]\n"
            "             [--scene INDEX|NAME] [--car CHASSIS,BUMPER,TIRE] [--report FILE] [--screenshot FILE]\n"
-           "             [--workers N] [--hash-every N] [--record FILE] [--replay FILE] [--help]";
+           "             [--workers N] [--hash-every N] [--record FILE] [--replay FILE] [--autopilot] [--help]";
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
@@ -54,6 +54,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         std::string v;
         if (flag == "--headless") {
             o.headless = true;
+        } else if (flag == "--autopilot") {
+            o.autopilot = true;
         } else if (flag == "--help" || flag == "-h") {
             o.help = true;
         } else if (flag == "--frames") {
@@ -110,6 +112,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             return r;
         }
     }
+    if (o.autopilot && !o.replayPath.empty()) r.error = "--autopilot and --replay: a replay's recorded fingers drive the run";
     // Recording over the file being played would lose it.
     if (!o.recordPath.empty() && o.recordPath == o.replayPath) r.error = "--record and --replay name one file, '" + o.recordPath + "'";
     return r;

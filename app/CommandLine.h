@@ -23,6 +23,7 @@ struct Options {
     int hashEvery = 0;           // list the state hash every N fixed steps in the report; 0 = not at all
     std::string recordPath;      // empty = no recording
     std::string replayPath;      // empty = live input
+    bool autopilot = false;      // the player's autopilot plays (game/autopilot)
     std::optional<SandboxCarParts> car;  // the sandbox player's car parts; empty = the layout's
     bool help = false;
 };

@@ -5,6 +5,7 @@
 #include "engine/core/RunReport.h"
 #include "engine/core/Scene.h"
 #include "game/devscenes/ArenaShots.h"
+#include "game/devscenes/DuelTestScene.h"
 #include "game/devscenes/StandInAdScene.h"
 #include "game/devscenes/TutorialScene.h"
 #include "game/devscenes/UiTestScene.h"
@@ -40,6 +41,16 @@ void RegisterDevScenes(const std::optional<SandboxCarParts>& playerParts) {
     for (const auto& step : tutorialSteps)
         SceneManager::Register(index++, step.name, [shot = step.shot] { BuildTutorialScene(shot); });
     SceneManager::Register(index, "tutorial-drag", BuildDragHintScene);
+    SceneManager::Register(DEV_SCENE_INDEX + 22, "duel-test", [] { BuildDuelTestScene(DuelShot::None); });
+    SceneManager::Register(DEV_SCENE_INDEX + 23, "duel-test-shot", [] { BuildDuelTestScene(DuelShot::InFlight); });
+    RunReport::AddSection("duel", [] {
+        const DuelScore& score = DuelReferee::last;
+        nlohmann::ordered_json cars = nlohmann::ordered_json::array();
+        for (const DuelCarScore& car : score.cars)
+            cars.push_back({{"name", car.name}, {"hitsTaken", car.hitsTaken}, {"hp", car.hp}});
+        return nlohmann::ordered_json{{"decided", score.decided}, {"winner", score.winner}, {"frames", score.frames},
+                                      {"seconds", score.seconds}, {"cars", cars}};
+    });
 }
 
 }  // namespace zemba

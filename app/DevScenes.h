@@ -1,6 +1,7 @@
 // Developer test scenes (not part of the game's loop), built by game/devscenes: the sandbox (the car
 // lab: drive the game's car, hit, wreck and respawn parked cars; also scripted, for screenshots), the
-// car gallery, the UI test scene and the stand-in ad screen. Registered after the game's scenes under
+// car gallery, the UI test scene, the stand-in ad screen and the duel test (the autopilot against two
+// computer drivers; also scripted for screenshots). Registered after the game's scenes under
 // DEV_SCENE_INDEX and up, by name for --scene.
 #pragma once
 

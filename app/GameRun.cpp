@@ -28,6 +28,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/render/Renderer.h"
 #include "engine/storage/File.h"
+#include "game/autopilot/Autopilot.h"
 #include "game/sim/StateHash.h"
 
 namespace zemba {
@@ -35,6 +36,8 @@ namespace {
 
 std::atomic<bool> g_quit{false};
 void OnSignal(int) { g_quit = true; }
+
+constexpr int FIRST_ARENA_INDEX = 2;  // 0 the entry scene, 1 the garage
 
 const char* ModeName(PlatformMode m) {
     switch (m) {
@@ -240,6 +243,13 @@ int RunGame(const Options& given, const RunHooks& hooks) {
             return j;
         });
 
+    // A replay's recorded fingers are the autopilot's own: it joins no replay, not even in a scene that
+    // always has one, so a replay shows that everything it did went through fingers. A run that starts
+    // past the garage (an arena, a fight scene) is over once the autopilot has nothing left to do there.
+    const bool endsByItself = firstScene >= FIRST_ARENA_INDEX;
+    Autopilot::SetReplaying(replay != nullptr);
+    if (options.autopilot) Autopilot::Ensure({setup.seedUsed, endsByItself});
+
     std::optional<ReplayFeed> feed;
     if (replay) feed.emplace(*replay);
     world.LoadFirstScene(firstScene);
@@ -273,6 +283,7 @@ int RunGame(const Options& given, const RunHooks& hooks) {
         drawn = renderer->lastFrame();
         drawCallTotal += drawn.drawCalls;
         platform->Present();
+        if (options.autopilot && !replay && endsByItself && Autopilot::instance() && Autopilot::instance()->runGoalReached()) break;
     }
     loopSeconds = std::chrono::duration<double>(Clock::now() - loopStart).count();
     if (playedAsRecorded() && StateHash::ToHex(stateHash.value()) != replay->stateHash)

@@ -16,33 +16,15 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/random/Random.h"
 #include "engine/render/Camera.h"
-#include "engine/render/DirectionalLight.h"
-#include "engine/render/ParticleSystem.h"
-#include "engine/render/TrailRenderer.h"
-#include "engine/ui/CanvasGroup.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/RectTransform.h"
-#include "engine/ui/RichTextLabel.h"
-#include "engine/ui/UiEventSystem.h"
 #include "game/battle/ArenaBuilder.h"
 #include "game/battle/OrbitCamController.h"
 #include "game/battle/OrbitCamTarget.h"
 #include "game/car/CarAssembly.h"
 #include "game/car/CarTemplates.h"
+#include "game/devscenes/DevStage.h"
 #include "game/devscenes/SandboxLayout.h"
-#include "game/framework/CameraManager.h"
-#include "game/framework/CanvasVisibilityController.h"
-#include "game/framework/GameManager.h"
-#include "game/framework/GameStarter.h"
-#include "game/framework/Pooling.h"
-#include "game/framework/UiBuilder.h"
 #include "game/input/InputManager.h"
-#include "game/input/JoystickManager.h"
-#include "game/input/TouchSurface.h"
 #include "game/menu/MenuBuilder.h"
-#include "game/rendering/AmbianceManager.h"
-#include "game/rendering/PrimitiveMeshes.h"
-#include "game/vehicle/BattleElementsManager.h"
 #include "game/vehicle/CollisionDamageReceiver.h"
 #include "game/vehicle/PlayerVehicleDriver.h"
 #include "game/vehicle/VehicleController.h"
@@ -66,87 +48,6 @@ void RegisterTemplates() {
         b.turretRig = nullptr;
         PrefabRegistry::Register(CarAssembly::Template(std::move(b)));
     }
-}
-
-// The car at a spawn point of the layout, or null (one line said why) when its template is unknown.
-GameObject* SpawnCar(const SandboxCar& spawn, const std::string& name, const std::string& field) {
-    const Prefab* carTemplate =
-        PrefabRegistry::Find(spawn.carTemplate, ContentLoader::Resolve(SandboxLayout::FILE).string(), field + ".carTemplate");
-    if (!carTemplate) return nullptr;
-    const Car car = CarAssembly::Spawn(*carTemplate, spawn.car, spawn.position, Math::AngleAxis(spawn.yaw, Math::WORLD_UP));
-    GameObject* root = car.root.Get();
-    if (!root) return nullptr;
-    root->SetName(name);
-    // Still before it is initialised: the scene is being built.
-    if (CarInitializer* initializer = car.initializer.Get()) initializer->paint = spawn.paint;
-    return root;
-}
-
-// The managers every scene with cars has: the pools of their pieces and the registry of cars in play.
-void AddCarManagers() {
-    CreationBatch batch;
-    GameObject::Create("Pools")->AddComponent<PoolingManager>()->poolRecipes = CarTemplates::PoolRecipes();
-    GameObject::Create("BattleElementsManager")->AddComponent<BattleElementsManager>();
-}
-
-// The player's car, beyond its template: the camera's target, exhaust puffs from the back and a speed
-// streak behind the roof.
-void DressPlayerCar(GameObject& player) {
-    player.AddComponent<OrbitCamTarget>();
-    GameObject* exhaust = GameObject::Create("Exhaust", &player.transform());
-    exhaust->transform().SetLocalPositionAndRotation({0.45f, 0.45f, -1.95f}, Math::AngleAxis(180.0f, Math::WORLD_UP));
-    {
-        CreationBatch batch;
-        auto* smoke = exhaust->AddComponent<ParticleSystem>(200);
-        smoke->startLifetime = 0.9f;
-        smoke->startSpeed = 1.2f;
-        smoke->startSize = 0.3f;
-        smoke->startColor = {0.7f, 0.7f, 0.76f, 0.35f};
-        smoke->rateOverTime = 22.0f;
-        smoke->coneAngle = 18.0f;
-        smoke->gravityModifier = -0.05f;
-        smoke->colorOverLifetime = {true, {1, 1, 1, 1}, {1, 1, 1, 0}};
-        smoke->sizeOverLifetime = {true, 0.6f, 2.2f};
-    }
-    GameObject* streak = GameObject::Create("Streak", &player.transform());
-    streak->transform().SetLocalPosition({0.0f, 1.45f, -0.6f});
-    auto* trail = streak->AddComponent<TrailRenderer>();
-    trail->time = 0.45f;
-    trail->startWidth = 0.35f;
-    trail->endWidth = 0.0f;
-    trail->startColor = {1.0f, 1.0f, 1.0f, 0.55f};
-    trail->endColor = {1.0f, 1.0f, 1.0f, 0.0f};
-}
-
-// ---------------------------------------------------------------------------------------------------
-// [SECTION] UI
-
-void BuildHud() {
-    GameObject::Create("EventSystem")->AddComponent<UiEventSystem>();
-    GameObject* canvas = UiBuilder::ScreenCanvas("HudCanvas", 0);
-    Image* surface = UiBuilder::Panel("TouchSurface", canvas->transform(), RectLayout::Stretch(), {0, 0, 0, 0});
-    surface->gameObject().AddComponent<TouchSurface>();
-    RichTextLabel* title = UiBuilder::Label("Title", canvas->transform(), {{0.0f, 1.0f}, {0.0f, 1.0f}, {900, 90}, {460, -56}},
-                                            "<color=#ffd23f>CAR LAB</color>\n<size=24>drag to steer - tap a parked car to hit it, hold to wreck it</size>", 40);
-    title->alignment = TextAnchor::UpperLeft;
-    title->SetRaycastTarget(false);
-
-    GameObject* stickCanvas = UiBuilder::ScreenCanvas("JoystickCanvas", 1);
-    stickCanvas->AddComponent<CanvasGroup>()->blocksRaycasts = false;
-    stickCanvas->AddComponent<CanvasVisibilityController>();
-    CreationBatch batch;
-    auto* joystick = stickCanvas->AddComponent<JoystickManager>();
-    joystick->stickRange = 0.05f;
-    joystick->screenRestPosition = {0.5f, 0.16f};
-    joystick->stickResetSmoothing = 8.0f;
-    Image* base = UiBuilder::Panel("Cradle", stickCanvas->transform(), {{0, 0}, {0, 0}, {170, 170}, {0, 0}}, {1, 1, 1, 0.9f}, "joystick_base");
-    Image* arrow = UiBuilder::Panel("Arrow", base->transform(), {{0.5f, 0.5f}, {0.5f, 0.5f}, {60, 300}, {0, 0}}, {1, 1, 1, 0}, "");
-    UiBuilder::Panel("Head", arrow->transform(), {{0.5f, 1.0f}, {0.5f, 1.0f}, {54, 60}, {0, -20}}, {1, 1, 1, 0.85f}, "arrow");
-    Image* knob = UiBuilder::Panel("Knob", base->transform(), {{0.5f, 0.5f}, {0.5f, 0.5f}, {90, 90}, {0, 0}}, {1, 1, 1, 1}, "joystick_knob");
-    for (Image* i : {base, arrow, knob}) i->SetRaycastTarget(false);
-    joystick->cradle = &base->rectTransform();
-    joystick->stick = &knob->rectTransform();
-    joystick->directionIndicator = &arrow->rectTransform();
 }
 
 }  // namespace
@@ -307,38 +208,10 @@ Routine SandboxScript::Run() {
 // ---------------------------------------------------------------------------------------------------
 // [SECTION] the scene
 
-namespace {
-
-// The managers, the light, the camera and the arena of the layout.
-Camera* BuildStage(const SandboxLayout& layout) {
-    RegisterTemplates();
-    GameObject::Create("GameManager")->AddComponent<GameManager>();
-    GameObject::Create("GameStarter")->AddComponent<GameStarter>()->autoStart = true;
-    GameObject::Create("InputManager")->AddComponent<InputManager>()->frameDeltaSmoothing = 0.1f;
-    GameObject::Create("Ambiance")->AddComponent<AmbianceManager>();
-    AddCarManagers();
-    GameObject* sun = GameObject::Create("Sun");
-    sun->transform().SetRotation(Math::EulerToQuat(layout.sun.rotation));
-    sun->AddComponent<DirectionalLight>();
-
-    GameObject* camObject = GameObject::Create("Main Camera");
-    Camera* camera = camObject->AddComponent<Camera>();
-    camera->fieldOfView = layout.camera.fieldOfView;
-    camera->farClipPlane = layout.camera.farClipPlane;
-    Camera::SetMain(camera);
-    GameObject::Create("CameraManager")->AddComponent<CameraManager>()->mainCam = camera;
-
-    ArenaBuilder::Floor(layout.floor);
-    ArenaBuilder::Walls(layout.floor.halfSize, layout.walls);
-    for (const ArenaBlock& block : layout.blocks) ArenaBuilder::Block(block);
-    return camera;
-}
-
-}  // namespace
-
 void BuildSandboxScene(const SandboxSettings& settings) {
     const SandboxLayout layout = SandboxLayout::Load();
-    Camera* camera = BuildStage(layout);
+    RegisterTemplates();
+    Camera* camera = BuildDevStage(layout.floor, layout.walls, layout.blocks, layout.sun, layout.camera);
     auto* orbit = camera->gameObject().AddComponent<OrbitCamController>();
     orbit->horizontal = layout.camera.horizontal;
     orbit->vertical = layout.camera.vertical;
@@ -351,9 +224,9 @@ void BuildSandboxScene(const SandboxSettings& settings) {
         player.car.bumperType = settings.playerParts->bumperType;
         player.car.tireType = settings.playerParts->tireType;
     }
-    if (GameObject* car = SpawnCar(player, "Player Car", "player")) DressPlayerCar(*car);
+    if (GameObject* car = SpawnCar(player, SandboxLayout::FILE, "Player Car", "player")) DressPlayerCar(*car);
     for (std::size_t i = 0; i < layout.parked.size(); ++i)
-        if (GameObject* car = SpawnCar(layout.parked[i], "Parked Car " + std::to_string(i + 1), "parked[" + std::to_string(i) + "]"))
+        if (GameObject* car = SpawnCar(layout.parked[i], SandboxLayout::FILE, "Parked Car " + std::to_string(i + 1), "parked[" + std::to_string(i) + "]"))
             car->AddComponent<SandboxRespawner>();
     const std::string file = ContentLoader::Resolve(SandboxLayout::FILE).string();
     for (std::size_t i = 0; i < layout.props.size(); ++i) {
@@ -362,7 +235,7 @@ void BuildSandboxScene(const SandboxSettings& settings) {
             Instantiate(*prop, p.position, Math::AngleAxis(p.yaw, Math::WORLD_UP));
     }
 
-    BuildHud();
+    BuildDrivingHud("<color=#ffd23f>CAR LAB</color>\n<size=24>drag to steer - tap a parked car to hit it, hold to wreck it</size>");
     // A scripted finger taps where the cars happen to be, and must not land on the pause button.
     if (settings.shot == SandboxShot::None) MenuBuilder::BuildPauseOverlay();
     GameObject* tools = GameObject::Create("Sandbox");
@@ -378,7 +251,8 @@ void BuildCarGalleryScene() {
     SandboxLayout layout = SandboxLayout::Load();
     layout.blocks.clear();
     layout.camera.fieldOfView = 50.0f;
-    Camera* camera = BuildStage(layout);
+    RegisterTemplates();
+    Camera* camera = BuildDevStage(layout.floor, layout.walls, layout.blocks, layout.sun, layout.camera);
     // Left to right in the order of their values, each turned a little to show its side, seen from the
     // front and a little above: the whole row in one picture.
     constexpr float SPACING = 3.4f;
@@ -389,7 +263,7 @@ void BuildCarGalleryScene() {
                          IsPlayerChassis(chassis) ? layout.player.paint : CarTemplatesSO::Shared().opponentPaint,
                          SandboxConfig(chassis, static_cast<BumperType>(i % PartTypeCount<BumperType>()),
                                        static_cast<TireType>(i % PartTypeCount<TireType>()))};
-        SpawnCar(spawn, std::string(PartTypeName(chassis)), "gallery");
+        SpawnCar(spawn, SandboxLayout::FILE, std::string(PartTypeName(chassis)), "gallery");
     }
     const glm::vec3 eye{0.0f, 7.0f, 30.0f};
     camera->transform().SetPositionAndRotation(eye, Math::LookRotation(glm::normalize(glm::vec3(0.0f, 0.8f, 0.0f) - eye)));

@@ -1,6 +1,7 @@
 #include "game/garage/TurretUpgradeManager.h"
 
 #include <algorithm>
+#include <utility>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -42,9 +43,18 @@ int TurretUpgradeManager::MaxLevel(TurretType type) const {
     return config && !config->upgradeLevels.empty() ? static_cast<int>(config->upgradeLevels.size()) - 1 : 0;
 }
 
-TurretLevelData* TurretUpgradeManager::Find(TurretType type) {
+const TurretLevelData* TurretUpgradeManager::Find(TurretType type) const {
     auto it = std::find_if(upgradeData.data.begin(), upgradeData.data.end(), [type](const TurretLevelData& e) { return e.type == type; });
     return it == upgradeData.data.end() ? nullptr : &*it;
+}
+
+TurretLevelData* TurretUpgradeManager::Find(TurretType type) {
+    return const_cast<TurretLevelData*>(std::as_const(*this).Find(type));
+}
+
+int TurretUpgradeManager::PeekLevel(TurretType type) const {
+    const TurretLevelData* entry = Find(type);
+    return entry ? entry->level : NOT_OWNED;
 }
 
 int TurretUpgradeManager::GetLevel(TurretType type) {

@@ -44,6 +44,8 @@ public:
 
     // The stored level, or NOT_OWNED; a type with no entry gets one at NOT_OWNED, saved at once.
     int GetLevel(TurretType type);
+    // The stored level, or NOT_OWNED, for a reader that must change nothing (no entry is added).
+    int PeekLevel(TurretType type) const;
     // Sets (or appends) the type's entry, kept within -1..its last level, and saves at once.
     void SetLevel(TurretType type, int level);
     // The type's last level (its configuration's level count less one; 0 without a configuration).
@@ -53,6 +55,7 @@ public:
 
 private:
     TurretLevelData* Find(TurretType type);
+    const TurretLevelData* Find(TurretType type) const;
     void Save() const;
 
     UpgradeData upgradeData;

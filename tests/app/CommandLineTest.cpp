@@ -25,6 +25,10 @@ TEST(CommandLine, ReadsEveryFlag) {
     EXPECT_EQ(r.options.replayPath, "out.zrp");
     EXPECT_EQ(r.options.car, (SandboxCarParts{ChassisType::E_ChassisJ, BumperType::BumperD, TireType::TireB}));
     EXPECT_FALSE(ParseCommandLine({"--headless"}).options.car) << "the layout's parts unless asked";
+    EXPECT_FALSE(r.options.autopilot) << "the player plays unless asked";
+    const ParseResult pilot = ParseCommandLine({"--autopilot", "--record", "a.zrp"});
+    ASSERT_EQ(pilot.error, "");
+    EXPECT_TRUE(pilot.options.autopilot);
 }
 
 struct BadCase {
@@ -61,6 +65,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, CommandLineBad,
                                            BadCase{{"--record", ""}, "--record needs a file name"},
                                            BadCase{{"--replay", ""}, "--replay needs a file name"},
                                            BadCase{{"--record", "a.zrp", "--replay", "a.zrp"}, "--record and --replay name one file"},
+                                           BadCase{{"--autopilot", "--replay", "a.zrp"}, "--autopilot and --replay"},
                                            BadCase{{"--car"}, "--car"},
                                            BadCase{{"--car", ""}, "--car needs chassis,bumper,tire"},
                                            BadCase{{"--car", "ChassisA,BumperA"}, "not 'ChassisA,BumperA'"},
