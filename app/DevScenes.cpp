@@ -4,6 +4,7 @@
 
 #include "engine/core/RunReport.h"
 #include "engine/core/Scene.h"
+#include "game/devscenes/GarageViews.h"
 #include "game/devscenes/StandInAdScene.h"
 #include "game/devscenes/UiTestScene.h"
 
@@ -23,6 +24,11 @@ void RegisterDevScenes(const std::optional<SandboxCarParts>& playerParts) {
     SceneManager::Register(DEV_SCENE_INDEX + 6, "sandbox-wreck", sandbox(SandboxShot::Wreck, 0));
     SceneManager::Register(DEV_SCENE_INDEX + 7, "sandbox-repair", sandbox(SandboxShot::Repair, 0));
     SceneManager::Register(DEV_SCENE_INDEX + 8, "car-gallery", BuildCarGalleryScene);
+    const std::pair<GarageView, const char*> garageViews[] = {
+        {GarageView::Vehicle, "garage-vehicle"}, {GarageView::Battle, "garage-battle"}, {GarageView::Turret, "garage-turret"},
+        {GarageView::TryOn, "garage-tryon"},     {GarageView::Payout, "garage-payout"}, {GarageView::Bonus, "garage-bonus"}};
+    int next = DEV_SCENE_INDEX + 20;
+    for (const auto& [view, name] : garageViews) SceneManager::Register(next++, name, [view] { BuildGarageView(view); });
 }
 
 }  // namespace zemba
