@@ -37,9 +37,9 @@ namespace {
 
 // Each shot looks below the car, so that on a portrait screen the car stands in the top third, over
 // the panels.
-constexpr std::array<GarageShot, 3> SHOTS = {{{{-9.0f, 5.0f, -14.0f}, {0, -4.2f, 0}, 48.0f},
-                                              {{0.0f, 5.6f, -17.0f}, {0, -4.4f, 0}, 46.0f},
-                                              {{7.5f, 4.4f, -12.0f}, {0, -3.4f, 0}, 42.0f}}};
+constexpr std::array<GarageShot, 3> SHOTS = {{{{-10.5f, 5.8f, -16.5f}, {0, -4.8f, 0}, 46.0f},
+                                              {{0.0f, 6.2f, -19.0f}, {0, -5.0f, 0}, 44.0f},
+                                              {{9.5f, 5.8f, -16.0f}, {0, -4.6f, 0}, 40.0f}}};
 constexpr glm::vec3 TURNTABLE_TOP{0.0f, 0.12f, 0.0f};
 constexpr float STAT_ROW = 66.0f;  // a readout's row: its labels 14 dp and more
 
