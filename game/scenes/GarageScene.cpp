@@ -9,6 +9,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/DirectionalLight.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/UiEventSystem.h"
 #include "game/framework/CameraManager.h"
@@ -41,6 +42,9 @@ constexpr std::array<GarageShot, 3> SHOTS = {{{{-10.5f, 5.8f, -16.5f}, {0, -4.8f
                                               {{0.0f, 6.2f, -19.0f}, {0, -5.0f, 0}, 44.0f},
                                               {{9.5f, 5.8f, -16.0f}, {0, -4.6f, 0}, 40.0f}}};
 constexpr glm::vec3 TURNTABLE_TOP{0.0f, 0.12f, 0.0f};
+// A button of the last garage built's starting panel.
+Ref<Button> startingPanelButton;
+
 constexpr float STAT_ROW = 66.0f;  // a readout's row: its labels 14 dp and more
 
 void StaticVoxels(const std::vector<std::string>& clouds, glm::vec3 at, float yaw) {
@@ -143,13 +147,16 @@ GarageScene BuildGarage(MainCanvasType starting) {
     Component* preview = g.preview;
     g.money = GarageBuilder::BuildCurrencyCounter(g.canvas->transform(), economy.startingCount);
     g.turretUpgrades = GarageBuilder::BuildTurretUpgrades();
-    GarageBuilder::BuildCardRow<ChassisType>(*g.tabs.pages[0], preview, cards, economy);
+    const auto chassisCards = GarageBuilder::BuildCardRow<ChassisType>(*g.tabs.pages[0], preview, cards, economy);
     GarageBuilder::BuildCardRow<BumperType>(*g.tabs.pages[1], preview, cards, economy);
     GarageBuilder::BuildCardRow<TireType>(*g.tabs.pages[2], preview, cards, economy);
-    GarageBuilder::BuildCardRow<TurretType>(*g.menu.panels[2].content, preview, cards, economy);
+    const auto turretCards = GarageBuilder::BuildCardRow<TurretType>(*g.menu.panels[2].content, preview, cards, economy);
     const BattlePanel battle = GarageBuilder::BuildBattlePanel(*g.menu.panels[1].content, preview);
     g.battleButton = battle.button;
     g.statUpgrades = GarageBuilder::BuildStatUpgrades(*g.menu.panels[1].content, economy);
+    startingPanelButton = starting == MainCanvasType::Vehicle ? chassisCards[0].card->previewButton.Get()
+                          : starting == MainCanvasType::Battle ? battle.button->GetComponent<Button>()
+                                                               : turretCards[0].card->previewButton.Get();
 
     // The shown part's name and numbers on a card at the hall's left, the one of the tab on show.
     auto* statCards = g.canvas->AddComponent<PartStatCards>();
@@ -195,6 +202,11 @@ GarageScene BuildGarage(MainCanvasType starting) {
     // Last, over everything: the payout of the last battle.
     g.startup = GarageBuilder::BuildPayoutPopup(g.canvas->transform(), turntablePosition);
     return g;
+}
+
+bool GarageTakesTaps() {
+    const Button* button = startingPanelButton.Get();
+    return button && button->IsInteractable();
 }
 
 void BuildGarageScene() {

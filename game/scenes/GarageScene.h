@@ -39,5 +39,7 @@ struct GarageScene {
 // The garage, showing `starting` first. Build it inside the scene's creation batch.
 GarageScene BuildGarage(MainCanvasType starting = MainCanvasType::Vehicle);
 void BuildGarageScene();
+// A garage is on show and takes taps: the buttons of its starting panel are interactable.
+bool GarageTakesTaps();
 
 }  // namespace zemba
