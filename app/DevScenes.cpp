@@ -26,7 +26,8 @@ void RegisterDevScenes(const std::optional<SandboxCarParts>& playerParts) {
     SceneManager::Register(DEV_SCENE_INDEX + 8, "car-gallery", BuildCarGalleryScene);
     const std::pair<GarageView, const char*> garageViews[] = {
         {GarageView::Vehicle, "garage-vehicle"}, {GarageView::Battle, "garage-battle"}, {GarageView::Turret, "garage-turret"},
-        {GarageView::TryOn, "garage-tryon"},     {GarageView::Payout, "garage-payout"}, {GarageView::Bonus, "garage-bonus"}};
+        {GarageView::TryOn, "garage-tryon"},     {GarageView::Payout, "garage-payout"}, {GarageView::Bonus, "garage-bonus"},
+        {GarageView::Upgrades, "garage-upgrades"}};
     int next = DEV_SCENE_INDEX + 20;
     for (const auto& [view, name] : garageViews) SceneManager::Register(next++, name, [view] { BuildGarageView(view); });
 }

@@ -1,5 +1,7 @@
 #include "game/devscenes/GarageViews.h"
 
+#include <utility>
+
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
@@ -38,7 +40,13 @@ void BuildGarageView(GarageView view) {
     if (view == GarageView::Bonus)
         Prefs::SetString(CurrencyRewarder::lastRewardedKey,
                          WallClock::Format(WallClock::LocalNowTicks() + (12 * 60 + 34) * WallClock::TICKS_PER_SECOND));
-    const MainCanvasType panel = view == GarageView::Battle ? MainCanvasType::Battle
+    if (view == GarageView::Upgrades) {
+        Prefs::SetInt("n_Money_count", 1250);
+        for (const auto& [key, level] : {std::pair{"n_Speedlevel", 3}, std::pair{"n_Durabilitylevel", 1}, std::pair{"n_Restorationlevel", 3},
+                                         std::pair{"n_Handlinglevel", 2}})
+            Prefs::SetInt(key, level);
+    }
+    const MainCanvasType panel = view == GarageView::Battle || view == GarageView::Upgrades ? MainCanvasType::Battle
                                  : view == GarageView::Turret ? MainCanvasType::Turret
                                                               : MainCanvasType::Vehicle;
     BuildGarage(panel);
