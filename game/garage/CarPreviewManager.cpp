@@ -41,7 +41,15 @@ const Prefab& CarPreviewManager::PreviewCarTemplate() {
         b.skeleton.reset();
         b.presentation = false;
         b.body->paint = CarTemplatesSO::Shared().playerPaint;
-        return CarAssembly::Template(std::move(b));
+        Prefab car = CarAssembly::Template(std::move(b));
+        // The turret on show, without the battle's clip counter over it and range circle under it.
+        return Prefab{car.name, [build = std::move(car.build)] {
+                          GameObject* root = build();
+                          if (Transform* turret = root ? root->transform().Find("Turret") : nullptr)
+                              for (const char* battleOnly : {"Indicator", "Range Circle"})
+                                  if (Transform* part = turret->Find(battleOnly)) part->gameObject().SetActive(false);
+                          return root;
+                      }};
     }();
     return preview;
 }
