@@ -210,9 +210,8 @@ bool GarageTakesTaps() {
 }
 
 void BuildGarageScene() {
-    const GarageScene garage = BuildGarage();
+    [[maybe_unused]] const GarageScene garage = BuildGarage();
     // The tutorials go on top of the finished garage here: BuildGarageTutorials(garage).
-    static_cast<void>(garage);
 }
 
 }  // namespace zemba

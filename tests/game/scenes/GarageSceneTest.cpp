@@ -3,6 +3,8 @@
 // battle button loading the arena of the level on offer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -13,8 +15,10 @@
 #include "game/car/CarInitializer.h"
 #include "game/garage/BattleSelectorManager.h"
 #include "game/garage/CarPreviewManager.h"
+#include "game/garage/CurrencyGainPopup.h"
 #include "game/garage/ShopCards.h"
 #include "game/menu/BottomBarButton.h"
+#include "game/menu/SettingsPopup.h"
 #include "game/menu/SwitchButton.h"
 #include "game/scenes/GarageScene.h"
 #include "tests/engine/storage/TempFolder.h"
@@ -92,36 +96,40 @@ TEST_F(GarageSceneTest, TryingPartsOnAndRevertingRebuildsOneCarAndLeavesNothingB
 TEST_F(GarageSceneTest, EveryButtonOfEveryPanelTakesATapAndIsAtLeast48dp) {
     Build();
     const float minTap = MenuLayout::MIN_TAP * static_cast<float>(Screen::height()) / MenuLayout::REFERENCE_HEIGHT;
-    int checked = 0;
-    auto checkShown = [&](const std::string& where) {
+    const GameObject& payout = CurrencyGainPopup::instance()->gameObject();  // nothing to pay: never shown
+    std::set<const Button*> shown, tapped;
+    auto check = [&](const std::string& where) {
         Canvas::ForceUpdateCanvases();
-        for (Button* button : GameObject::FindObjectsOfType<Button>()) {
-            const RectTransform& rect = RectTransform::Require(button->gameObject());
+        for (const Button* button : GameObject::FindObjectsOfType<Button>()) {
+            if (button->transform().IsChildOf(&payout.transform())) continue;
             std::array<glm::vec2, 4> corners{};
-            if (!rect.GetScreenCorners(corners)) continue;
-            const glm::vec2 size = corners[2] - corners[0];
+            ASSERT_TRUE(RectTransform::Require(button->gameObject()).GetScreenCorners(corners));
             const glm::vec2 centre = (corners[0] + corners[2]) * 0.5f;
-            if (centre.x < 0 || centre.y < 0 || centre.x > Screen::width() || centre.y > Screen::height()) continue;  // slid away
             const Graphic* hit = UiEventSystem::RaycastTopmost(centre);
-            // Hidden behind a faded panel or a closed popup: not on show in this state.
-            if (!hit || !(&hit->transform() == &button->transform() || hit->transform().IsChildOf(&button->transform()))) continue;
-            EXPECT_GE(size.x, minTap - 0.5f) << where << ": " << button->gameObject().name();
-            EXPECT_GE(size.y, minTap - 0.5f) << where << ": " << button->gameObject().name();
-            ++checked;
+            shown.insert(button);
+            // Under a faded or slid-away panel in this state; it must take a tap in another.
+            if (!hit || !hit->transform().IsChildOf(&button->transform())) continue;
+            tapped.insert(button);
+            const glm::vec2 size = corners[2] - corners[0];
+            EXPECT_GE(std::min(size.x, size.y), minTap - 0.5f) << where << ": " << button->gameObject().name();
         }
     };
     for (const ShopCanvasSwitchButton* tab : garage.tabs.buttons) {
         ASSERT_TRUE(Tap(*tab));
         Seconds(1.0);
-        checkShown("vehicle tab " + tab->gameObject().name());
+        check("vehicle tab " + tab->gameObject().name());
     }
-    const int vehicle = checked;
-    EXPECT_GE(vehicle, 3 * 5 + 3 + 3) << "the cards' buttons, the tabs and the bar";
     ASSERT_TRUE(ShowPanel(MainCanvasType::Battle));
-    checkShown("battle");
+    check("battle");
     ASSERT_TRUE(ShowPanel(MainCanvasType::Turret));
-    checkShown("turret");
-    EXPECT_GE(checked, vehicle + 4 * 2 + 1 + 5) << "the upgrade rows, the battle button, the turret cards";
+    check("turret");
+    SettingsPopup* settings = GameObject::FindObjectsOfType<SettingsPopup>().at(0);
+    settings->Open();
+    Seconds(1.0);
+    check("settings");
+    for (const Button* button : shown) EXPECT_TRUE(tapped.count(button)) << button->gameObject().name() << " never takes a tap";
+    EXPECT_GE(tapped.size(), 3u * 5 + 3 + 3 + 4 * 2 + 1 + 5 + 2 + 1 + 3) << "cards, tabs, bar, upgrade rows, battle, turret cards, "
+                                                                               "mute, bonus, settings and its switches";
 }
 
 TEST_F(GarageSceneTest, TheBattleButtonLoadsTheArenaOfTheLevelOnOffer) {
