@@ -1,6 +1,7 @@
 // The garage as the game builds it: the preview car rebuilt as parts are tried on and reverted without
-// leaving anything behind, every button of every panel reachable by a tap and at least 48 dp, and the
-// battle button loading the arena of the level on offer.
+// leaving anything behind, every button of every panel reachable by a tap and at least 48 dp, the last
+// battle's payout credited through its popup, and the battle button loading the arena of the level on
+// offer.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -130,6 +131,20 @@ TEST_F(GarageSceneTest, EveryButtonOfEveryPanelTakesATapAndIsAtLeast48dp) {
     for (const Button* button : shown) EXPECT_TRUE(tapped.count(button)) << button->gameObject().name() << " never takes a tap";
     EXPECT_GE(tapped.size(), 3u * 5 + 3 + 3 + 4 * 2 + 1 + 5 + 2 + 1 + 3) << "cards, tabs, bar, upgrade rows, battle, turret cards, "
                                                                                "mute, bonus, settings and its switches";
+}
+
+TEST_F(GarageSceneTest, TheLastBattlesPayoutIsShownCreditedAndItsFileDeleted) {
+    test::WriteBytes(folder.path / "lastLevelResult.zemba", R"({"data":{"isSuccessful":true,"currencyGain":180}})");
+    Build();
+    ResourceController* money = garage.money->GetResource(ResourceType::Money);
+    const int before = money->GetResource();
+    ASSERT_TRUE(CurrencyGainPopup::instance()->IsShowing());
+    const Button* done = CurrencyGainPopup::instance()->GetComponentInChildren<Button>();
+    ASSERT_TRUE(Tap(*done));
+    Seconds(3.0);
+    EXPECT_EQ(money->GetResource(), before + 180);
+    EXPECT_FALSE(std::filesystem::exists(folder.path / "lastLevelResult.zemba"));
+    EXPECT_EQ(OnDisk(BattleSelectorManager::nextBattleKey), 1) << "a won battle advances the counter";
 }
 
 TEST_F(GarageSceneTest, TheBattleButtonLoadsTheArenaOfTheLevelOnOffer) {
