@@ -40,7 +40,7 @@ namespace {
 // the panels.
 constexpr std::array<GarageShot, 3> SHOTS = {{{{-10.5f, 5.8f, -16.5f}, {0, -4.8f, 0}, 46.0f},
                                               {{0.0f, 6.2f, -19.0f}, {0, -5.0f, 0}, 44.0f},
-                                              {{9.5f, 5.8f, -16.0f}, {0, -4.6f, 0}, 40.0f}}};
+                                              {{12.0f, 7.2f, -20.0f}, {0, -4.4f, 0}, 40.0f}}};
 constexpr glm::vec3 TURNTABLE_TOP{0.0f, 0.12f, 0.0f};
 // A button of the last garage built's starting panel.
 Ref<Button> startingPanelButton;
