@@ -6,6 +6,7 @@
 #include "engine/core/Scene.h"
 #include "game/devscenes/ArenaShots.h"
 #include "game/devscenes/DuelTestScene.h"
+#include "game/devscenes/GarageViews.h"
 #include "game/devscenes/StandInAdScene.h"
 #include "game/devscenes/TutorialScene.h"
 #include "game/devscenes/UiTestScene.h"
@@ -51,6 +52,12 @@ void RegisterDevScenes(const std::optional<SandboxCarParts>& playerParts) {
         return nlohmann::ordered_json{{"decided", score.decided}, {"winner", score.winner}, {"frames", score.frames},
                                       {"seconds", score.seconds}, {"cars", cars}};
     });
+    const std::pair<GarageView, const char*> garageViews[] = {
+        {GarageView::Vehicle, "garage-vehicle"}, {GarageView::Battle, "garage-battle"}, {GarageView::Turret, "garage-turret"},
+        {GarageView::TryOn, "garage-tryon"},     {GarageView::Payout, "garage-payout"}, {GarageView::Bonus, "garage-bonus"},
+        {GarageView::Upgrades, "garage-upgrades"}};
+    int next = DEV_SCENE_INDEX + 24;
+    for (const auto& [view, name] : garageViews) SceneManager::Register(next++, name, [view] { BuildGarageView(view); });
 }
 
 }  // namespace zemba

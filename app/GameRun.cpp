@@ -14,6 +14,7 @@
 
 #include "app/BuildVersion.h"
 #include "app/FrameTimer.h"
+#include "app/StartupTimer.h"
 #include "app/GameScenes.h"
 #include "app/Replay.h"
 #include "engine/audio/AudioMixer.h"
@@ -202,6 +203,8 @@ int RunGame(const Options& given, const RunHooks& hooks) {
                           {"uiDraws", drawn.uiDraws}, {"shaderErrors", drawn.shaderErrors}};
         return j;
     });
+    StartupTimer startup;
+    RunReport::AddSection("startup", [&] { return startup.Report(); });
     RunReport::AddSection("haptics", [] {
         return nlohmann::ordered_json{{"light", Haptics::Count(HapticImpact::Light)},
                                       {"medium", Haptics::Count(HapticImpact::Medium)},
@@ -278,6 +281,7 @@ int RunGame(const Options& given, const RunHooks& hooks) {
         if (frame > 0) timer.Add(real);
         if (frame + 1 == options.frames && !options.screenshotPath.empty()) renderer->RequestCapture();
         world.Frame(dt);
+        startup.AfterFrame();
         recording.WriteFrame(dt, input.AppliedEvents());
         played = frame + 1;
         drawn = renderer->lastFrame();

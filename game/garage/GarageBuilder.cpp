@@ -15,6 +15,9 @@
 #include "game/garage/ShopCatalogue.h"
 #include "game/garage/ShopCosmeticsManager.h"
 #include "game/garage/TurretUpgradeButton.h"
+#include "game/garage/UpgradeProgressIndicator.h"
+#include "game/garage/UpgradeManager.h"
+#include "game/garage/UpgradeButton.h"
 #include "game/garage/TurretUpgradeManager.h"
 #include "game/garage/VehiclePartStatisticsDatabaseSO.h"
 #include "game/turret/TurretConfiguration.h"
@@ -135,10 +138,10 @@ BattlePanel GarageBuilder::BuildBattlePanel(RectTransform& panelContent, Compone
     CreationBatch batch;
     BattlePanel panel;
     GameObject* root = UiBuilder::Rect("BattlePanel", panelContent.transform(), RectLayout::Stretch());
-    panel.label = UiBuilder::Label("NextBattleLabel", root->transform(), {{0.5f, 1.0f}, {0.5f, 1.0f}, {900.0f, 260.0f}, {0.0f, -200.0f}}, "",
-                                   72.0f, garage_ui::TEXT);
+    panel.label = UiBuilder::Label("NextBattleLabel", root->transform(), {{0.5f, 1.0f}, {0.5f, 1.0f}, {940.0f, 150.0f}, {0.0f, -85.0f}}, "",
+                                   60.0f, garage_ui::TEXT);
     panel.label->SetRaycastTarget(false);
-    Image* face = UiBuilder::Panel("BattleButton", root->transform(), {{0.5f, 0.5f}, {0.5f, 0.5f}, {640.0f, 216.0f}, {0.0f, -120.0f}},
+    Image* face = UiBuilder::Panel("BattleButton", root->transform(), {{0.5f, 0.0f}, {0.5f, 0.0f}, {640.0f, 180.0f}, {0.0f, 100.0f}},
                                    garage_ui::BUTTON, "panel");
     Button* button = face->gameObject().AddComponent<Button>();
     UiBuilder::Label("Label", face->transform(), RectLayout::Stretch(), "BATTLE", 88.0f, garage_ui::TEXT)->SetRaycastTarget(false);
@@ -150,8 +153,31 @@ BattlePanel GarageBuilder::BuildBattlePanel(RectTransform& panelContent, Compone
     return panel;
 }
 
+UpgradeManager* GarageBuilder::BuildStatUpgrades(RectTransform& panelContent, const GarageEconomy& economy) {
+    CreationBatch batch;
+    using L = GarageLayout;
+    GameObject* root = UiBuilder::Rect("StatUpgrades", panelContent.transform(), RectLayout::Stretch());
+    for (int i = 0; i < UPGRADE_TYPE_COUNT; ++i) {
+        const auto type = static_cast<UpgradeType>(i);
+        const float top = STAT_ROWS_TOP + static_cast<float>(i) * (L::MIN_TAP + STAT_ROW_GAP);
+        GameObject* row = UiBuilder::Rect(std::string(UpgradeTypeName(type)) + "Row", root->transform(),
+                                          {{0.5f, 1.0f}, {0.5f, 1.0f}, {STAT_ROW_WIDTH, L::MIN_TAP}, {0.0f, -top - L::MIN_TAP * 0.5f}});
+        Image* band = UiBuilder::Panel("Band", row->transform(), RectLayout::Stretch(), garage_ui::CARD, "panel");
+        band->SetRaycastTarget(false);
+        RichTextLabel* name = UiBuilder::Label("Name", row->transform(), {{0.0f, 0.5f}, {0.0f, 0.5f}, {276.0f, L::MIN_TAP}, {160.0f, 0.0f}},
+                                               std::string(UpgradeTypeName(type)), 42.0f, garage_ui::TEXT);
+        name->alignment = TextAnchor::MiddleLeft;
+        name->SetRaycastTarget(false);
+        const std::vector<int>& costs = economy.UpgradeCosts(type);
+        UpgradeProgressIndicator::Build(row->transform(), {{0.0f, 0.5f}, {0.0f, 0.5f}, {250.0f, 40.0f}, {435.0f, 0.0f}}, type,
+                                        static_cast<int>(costs.size()));
+        UpgradeButton::Build(row->transform(), {{1.0f, 0.5f}, {1.0f, 0.5f}, {400.0f, L::MIN_TAP}, {-206.0f, 0.0f}}, type, costs);
+    }
+    return root->AddComponent<UpgradeManager>();
+}
+
 ResourceManager* GarageBuilder::BuildCurrencyCounter(Transform& canvas, int startingCount) {
-    return ResourceManager::Build(canvas, {{0.0f, 1.0f}, {0.0f, 1.0f}, {390.0f, 120.0f}, {219.0f, -90.0f}}, startingCount);
+    return ResourceManager::Build(canvas, {{0.0f, 1.0f}, {0.0f, 1.0f}, {390.0f, 120.0f}, {390.0f, -90.0f}}, startingCount);
 }
 
 MainMenuInitializer* GarageBuilder::BuildPayoutPopup(Transform& canvas, glm::vec3 explosionPoint) {

@@ -39,6 +39,7 @@ class RichTextLabel;
 class ShopCosmeticsManager;
 class TurretUpgradeButton;
 class TurretUpgradeManager;
+class UpgradeManager;
 struct GarageEconomy;
 struct ShopCatalogue;
 
@@ -96,6 +97,10 @@ public:
 
     // The battle panel's content: the next level's name above the battle button.
     static BattlePanel BuildBattlePanel(RectTransform& panelContent, Component* preview);
+    // The four stat upgrade rows (the kind's name, its pips, the paid and the free upgrade) between the
+    // battle panel's label and its button, and the registry that finds their buttons.
+    static UpgradeManager* BuildStatUpgrades(RectTransform& panelContent, const GarageEconomy& economy);
+    static constexpr float STAT_ROWS_TOP = 176.0f, STAT_ROW_GAP = 22.0f, STAT_ROW_WIDTH = 984.0f;
     // The Money counter at the top left of `canvas`, under its ResourceManager.
     static ResourceManager* BuildCurrencyCounter(Transform& canvas, int startingCount);
     // The payout popup over the whole canvas (hidden) and the start-up that credits the last battle

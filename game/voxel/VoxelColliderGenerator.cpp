@@ -200,6 +200,11 @@ void VoxelColliderGenerator::OnDestroy() {
 
 void VoxelColliderGenerator::OnStructureInitialized(VoxelStructure* initialized) {
     const std::vector<LocalBounds> layout = CalculateLocalBounds(horizontalDivisions, verticalDivisions, boundsCoverage);
+    // A structure initialised again (a preview rebuilt in place) gets a fresh set of boxes: the old
+    // set and its listener go, or every rebuild would leave another set of colliders on the body.
+    if (dataChangedListener) initialized->VoxelStructureDataChangedEvent.Remove(dataChangedListener);
+    dataChangedListener = 0;
+    if (boundsHolder) Object::Destroy(boundsHolder.Get());
     boxes.clear();
     colliders.clear();
     cells.clear();
@@ -207,6 +212,7 @@ void VoxelColliderGenerator::OnStructureInitialized(VoxelStructure* initialized)
     colliders.reserve(layout.size());
     cells.reserve(layout.size());
     GameObject* holder = GameObject::Create("Voxel Bounds", &transform());
+    boundsHolder = holder;
     holder->transform().SetLocalPositionAndRotation(glm::vec3(0.0f), glm::identity<glm::quat>());
     for (std::size_t n = 0; n < layout.size(); ++n) {
         GameObject* box = GameObject::Create("bounds_" + std::to_string(n), &holder->transform());

@@ -32,6 +32,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "engine/core/Ref.h"
 #include "engine/jobs/JobHandle.h"
 #include "engine/jobs/NativeArray.h"
 #include "engine/jobs/NativeList.h"
@@ -161,6 +162,7 @@ private:
     bool Pumping() const;
 
     VoxelStructure* structure = nullptr;
+    Ref<GameObject> boundsHolder;  // "Voxel Bounds", an owned child
     std::vector<Transform*> boxes;
     std::vector<BoxCollider*> colliders;
     std::vector<std::unique_ptr<BoundsCalculator>> cells;

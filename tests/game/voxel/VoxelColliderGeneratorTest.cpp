@@ -8,6 +8,7 @@
 
 #include "engine/core/World.h"
 #include "engine/jobs/Jobs.h"
+#include "engine/physics/Collider.h"
 #include "game/voxel/VoxelCloudLoader.h"
 #include "tests/game/voxel/VoxelTestBodies.h"
 
@@ -236,6 +237,28 @@ TEST_P(VoxelColliderGeneratorTest, RepairWhileBlockedIsFittedWhenUnblocked) {
     body.manipulator->RepairVoxels(0.2f);
     world.RunFrames(2, 0.02);
     body.manipulator->SetBlockCarving(false);
+    world.RunFrames(2, 0.02);
+    ExpectBoxesFollow(body);
+}
+
+// The structure announced again (a body set up once more in place): one set of boxes, still following
+// the voxels, however often it is announced.
+TEST_P(VoxelColliderGeneratorTest, InitialisedAgainKeepsOneSetOfBoxes) {
+    BodySettings settings = CollidersAndManipulator();
+    settings.withManipulator = false;  // it takes one set-up only
+    Body body = MakeBody({MakeCloud({{0.5f, 0.5f, 1.0f, 0.0f}, {-0.5f, 0.5f, -1.0f, 0.0f}})}, settings);
+    world.RunFrames(2, 0.02);
+    for (int again = 0; again < 3; ++again) body.structure->VoxelStructureInitializedEvent.Invoke(body.structure);
+    world.RunFrames(2, 0.02);
+    int holders = 0;
+    for (int i = 0; i < body.object->transform().childCount(); ++i)
+        if (body.object->transform().GetChild(i)->gameObject().name() == "Voxel Bounds") ++holders;
+    EXPECT_EQ(holders, 1);
+    std::vector<BoxCollider*> boxes;
+    body.object->GetComponentsInChildren(boxes, true);
+    EXPECT_EQ(boxes.size(), body.colliders->calculators().size());
+    body.structure->n_States[0] = false;
+    body.structure->MarkAsChanged();
     world.RunFrames(2, 0.02);
     ExpectBoxesFollow(body);
 }
