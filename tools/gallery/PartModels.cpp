@@ -6,6 +6,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/storage/File.h"
+#include "game/rendering/PrimitiveMeshes.h"
 #include "game/voxel/VoxelCloudLoader.h"
 #include "game/voxel/VoxelMeshBuilder.h"
 #include "game/voxel/VoxelStructure.h"
@@ -163,28 +164,7 @@ glm::vec4 PaintFor(std::size_t chassis) {
 }
 
 void Floor(glm::vec3 centre, glm::vec2 size) {
-    static const auto mesh = [] {
-        const glm::vec3 n(0, 1, 0);
-        struct V {
-            glm::vec3 p, n;
-        };
-        const V v[4] = {{{-0.5f, 0, -0.5f}, n}, {{-0.5f, 0, 0.5f}, n}, {{0.5f, 0, 0.5f}, n}, {{0.5f, 0, -0.5f}, n}};
-        const std::uint32_t i[6] = {0, 1, 2, 0, 2, 3};
-        static const std::array<VertexAttributeDescriptor, 2> layout = {
-            VertexAttributeDescriptor{VertexAttribute::Position, VertexAttributeFormat::Float32, 3, 0},
-            VertexAttributeDescriptor{VertexAttribute::Normal, VertexAttributeFormat::Float32, 3, 0}};
-        auto m = std::make_shared<Mesh>();
-        m->SetVertexBufferParams(4, layout);
-        m->SetVertexBufferData(std::span<const V>(v), 0, 0, 4);
-        m->SetIndexBufferParams(6, IndexFormat::UInt32);
-        m->SetIndexBufferData(std::span<const std::uint32_t>(i), 0, 0, 6);
-        SubMeshDescriptor d;
-        d.indexCount = 6;
-        d.vertexCount = 4;
-        m->SetSubMesh(0, d);
-        m->RecalculateBounds();
-        return m;
-    }();
+    static const std::shared_ptr<Mesh> mesh = PrimitiveMeshes::Tile(1.0f);
     GameObject* go = GameObject::Create("Floor");
     go->transform().SetPosition(centre);
     go->transform().SetLocalScale({size.x, 1.0f, size.y});

@@ -37,7 +37,6 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Renderer.h"
-#include "game/vehicle/BattleElementsManager.h"
 #include "game/battle/BattleHud.h"
 #include "game/battle/DamageDisplayer.h"
 #include "game/battle/EnemyVehicleTracker.h"
@@ -53,7 +52,9 @@
 #include "game/framework/GameManager.h"
 #include "game/framework/Pooling.h"
 #include "game/rendering/AmbianceManager.h"
+#include "game/rendering/PrimitiveMeshes.h"
 #include "game/turret/TurretController.h"
+#include "game/vehicle/BattleElementsManager.h"
 #include "game/vehicle/CollisionDamageGenerator.h"
 #include "game/vehicle/CollisionDamageReceiver.h"
 #include "game/vehicle/PlayerVehicleDriver.h"
@@ -69,28 +70,7 @@ namespace {
 using namespace zemba;
 
 const std::shared_ptr<Mesh>& Quad() {
-    static const std::shared_ptr<Mesh> mesh = [] {
-        struct V {
-            glm::vec3 p, n;
-        };
-        const glm::vec3 up(0, 1, 0);
-        const V v[4] = {{{-0.5f, 0, -0.5f}, up}, {{-0.5f, 0, 0.5f}, up}, {{0.5f, 0, 0.5f}, up}, {{0.5f, 0, -0.5f}, up}};
-        const std::uint32_t i[6] = {0, 1, 2, 0, 2, 3};
-        static const std::array<VertexAttributeDescriptor, 2> layout = {
-            VertexAttributeDescriptor{VertexAttribute::Position, VertexAttributeFormat::Float32, 3, 0},
-            VertexAttributeDescriptor{VertexAttribute::Normal, VertexAttributeFormat::Float32, 3, 0}};
-        auto m = std::make_shared<Mesh>();
-        m->SetVertexBufferParams(4, layout);
-        m->SetVertexBufferData(std::span<const V>(v), 0, 0, 4);
-        m->SetIndexBufferParams(6, IndexFormat::UInt32);
-        m->SetIndexBufferData(std::span<const std::uint32_t>(i), 0, 0, 6);
-        SubMeshDescriptor d;
-        d.indexCount = 6;
-        d.vertexCount = 4;
-        m->SetSubMesh(0, d);
-        m->RecalculateBounds();
-        return m;
-    }();
+    static const std::shared_ptr<Mesh> mesh = PrimitiveMeshes::Tile(1.0f);
     return mesh;
 }
 
