@@ -790,19 +790,29 @@ void PhysicsWorld::Impl::RecomputeMass(BodyRecord& b) {
 // [SECTION] Impl: sync
 
 void PhysicsWorld::Impl::Sync(bool force) {
-    if (!force && !dirty && Transform::ChangeCount() == syncedChangeCount) return;
+    // Between steps only moved transforms are looked at: a query after a few objects moved must not
+    // pay for every resting debris cube. Anything else (records made or parked, shapes, masses,
+    // layers, the matrix) looks at everything.
+    const bool everything = force || dirty || GameObject::LayerChangeCount() != syncedLayerCount;
+    if (!everything && Transform::ChangeCount() == syncedChangeCount) return;
     ++stats.syncs;
-    for (auto& b : bodies) SyncBody(*b);
+    const std::uint64_t seenUpTo = posesSyncedAt;
+    posesSyncedAt = Transform::ChangeCount();
+    auto moved = [&](const Component& c) { return everything || c.transform().LastChange() > seenUpTo; };
+    for (auto& b : bodies)
+        if (moved(*b->rb)) SyncBody(*b);
     reattachScratch.clear();
     for (auto& c : colliders)
-        if (!SyncCollider(*c)) reattachScratch.push_back(c.get());
+        if (moved(*c->collider) && !SyncCollider(*c)) reattachScratch.push_back(c.get());
+    // Without a layer, part or matrix change the filter bits stay what they were.
+    const bool refilter = everything || !reattachScratch.empty();
     for (ColliderRecord* r : reattachScratch) Reattach(r);
     const bool newMatrix = std::exchange(matrixChanged, false);
     if (newMatrix)
         for (auto& c : colliders)
             if (c->objectInWorld) SetFilter(*c->object->getBroadphaseHandle(), 1u << c->layer, matrix.Row(c->layer));
     for (auto& b : bodies) {
-        const bool widened = UpdateFilterBits(*b);
+        const bool widened = refilter && UpdateFilterBits(*b);
         if (b->massDirty) RecomputeMass(*b);
         btRigidBody& body = *b->body;
         if (!body.getBroadphaseHandle()) AddBodyToWorld(*b);
@@ -818,6 +828,7 @@ void PhysicsWorld::Impl::Sync(bool force) {
             if (c->objectInWorld) RefreshPairs(*c->object);
     dirty = false;
     syncedChangeCount = Transform::ChangeCount();
+    syncedLayerCount = GameObject::LayerChangeCount();
 }
 
 void PhysicsWorld::Impl::SyncBody(BodyRecord& b) {

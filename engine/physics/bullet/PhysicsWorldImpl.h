@@ -93,6 +93,8 @@ struct PhysicsWorld::Impl {
     std::vector<WheelCollider*> wheels;                     // in the order they joined
     std::uint64_t nextSerial = 1;
     std::uint64_t syncedChangeCount = ~0ull;
+    std::uint64_t posesSyncedAt = 0;       // every transform that changed up to this count is synced
+    std::uint64_t syncedLayerCount = ~0ull;
     bool dirty = true;
     bool matrixChanged = false;       // every filter is rewritten and every pair looked for again
     std::size_t joinedSinceStep = 0;  // bodies that entered Bullet's world since the last step
