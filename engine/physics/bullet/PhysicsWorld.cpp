@@ -373,6 +373,7 @@ PhysicsWorld::Impl::Impl(World& w)
     leavingScratch.reserve(64);
     wheels.reserve(64);
     current.reserve(256);
+    touching.reserve(256 * MANIFOLD_CACHE_SIZE);  // the pairs' full manifolds
     previous.reserve(256);
     events.reserve(256);
     reattachScratch.reserve(64);
@@ -1019,7 +1020,10 @@ bool PhysicsWorld::Impl::PairWanted(const btCollisionObject* a, const btCollisio
 // [SECTION] Impl: contacts
 
 void PhysicsWorld::Impl::GatherContacts() {
-    current.clear();
+    // The touching points in Bullet's order, then sorted by pair with that order kept within a pair:
+    // each pair's points and impulse sum come out as they would point by point, without looking up
+    // every pair among all the others (a thousand resting debris cubes made that the step's top cost).
+    touching.clear();
     const int manifolds = dispatcher.getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
         btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -1034,40 +1038,39 @@ void PhysicsWorld::Impl::GatherContacts() {
             ColliderRecord* c1 = PartAt(o1, pt.m_index1);
             if (!c0 || !c1 || c0 == c1) continue;
             const bool swap = c0->serial > c1->serial;
-            ColliderRecord* a = swap ? c1 : c0;
-            ColliderRecord* b = swap ? c0 : c1;
-            // Bullet's normal points from body 1 toward body 0.
-            glm::vec3 normal = ToGlm(pt.m_normalWorldOnB);
-            if (swap) normal = -normal;
-            PairContact* entry = nullptr;
-            for (auto it = current.rbegin(); it != current.rend(); ++it)
-                if (it->a == a && it->b == b) {
-                    entry = &*it;
-                    break;
-                }
-            if (!entry) {
-                current.emplace_back();
-                entry = &current.back();
-                entry->a = a;
-                entry->b = b;
-                entry->keyA = a->serial;
-                entry->keyB = b->serial;
-                entry->trigger = a->trigger || b->trigger;
-            }
-            if (entry->count < Collision::MAX_CONTACTS) {
-                ContactPoint& cp = entry->points[entry->count++];
-                cp.point = ToGlm((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
-                cp.normal = normal;
-                cp.separation = pt.getDistance();
-                cp.thisCollider = a->collider;
-                cp.otherCollider = b->collider;
-            }
-            entry->impulseOnA += normal * pt.getAppliedImpulse();
+            touching.push_back({swap ? c1 : c0, swap ? c0 : c1, &pt, swap, touching.size()});
         }
     }
-    std::sort(current.begin(), current.end(), [](const PairContact& x, const PairContact& y) {
-        return x.keyA != y.keyA ? x.keyA < y.keyA : x.keyB < y.keyB;
+    std::sort(touching.begin(), touching.end(), [](const TouchingPoint& x, const TouchingPoint& y) {
+        if (x.a->serial != y.a->serial) return x.a->serial < y.a->serial;
+        if (x.b->serial != y.b->serial) return x.b->serial < y.b->serial;
+        return x.order < y.order;
     });
+    current.clear();
+    for (const TouchingPoint& t : touching) {
+        if (current.empty() || current.back().a != t.a || current.back().b != t.b) {
+            PairContact& entry = current.emplace_back();
+            entry.a = t.a;
+            entry.b = t.b;
+            entry.keyA = t.a->serial;
+            entry.keyB = t.b->serial;
+            entry.trigger = t.a->trigger || t.b->trigger;
+        }
+        PairContact& entry = current.back();
+        const btManifoldPoint& pt = *t.point;
+        // Bullet's normal points from body 1 toward body 0.
+        glm::vec3 normal = ToGlm(pt.m_normalWorldOnB);
+        if (t.swapped) normal = -normal;
+        if (entry.count < Collision::MAX_CONTACTS) {
+            ContactPoint& cp = entry.points[entry.count++];
+            cp.point = ToGlm((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
+            cp.normal = normal;
+            cp.separation = pt.getDistance();
+            cp.thisCollider = t.a->collider;
+            cp.otherCollider = t.b->collider;
+        }
+        entry.impulseOnA += normal * pt.getAppliedImpulse();
+    }
 }
 
 namespace {

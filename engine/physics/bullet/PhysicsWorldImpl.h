@@ -121,6 +121,14 @@ struct PhysicsWorld::Impl {
         GameObject* targetA;
         GameObject* targetB;
     };
+    struct TouchingPoint {
+        ColliderRecord* a;  // the lower serial
+        ColliderRecord* b;
+        const btManifoldPoint* point;
+        bool swapped;       // a is Bullet's body 1
+        std::size_t order;  // in Bullet's manifolds
+    };
+    std::vector<TouchingPoint> touching;  // GatherContacts' working list
     std::vector<PairContact> current;
     std::vector<PairContact> previous;  // sorted by key
     std::vector<PendingEvent> events;
