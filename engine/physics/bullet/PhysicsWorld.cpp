@@ -1084,6 +1084,19 @@ GameObject* Receiver(const ColliderRecord* r) {
     return r->body ? &r->body->rb->gameObject() : &r->collider->gameObject();
 }
 
+bool Heard(ColliderRecord* r, bool trigger) {
+    const auto& components = Receiver(r)->AllComponents();
+    if (components.size() != r->heardAtCount) {
+        r->heardAtCount = components.size();
+        r->hearsCollisions = r->hearsTriggers = false;
+        for (const auto& c : components) {
+            r->hearsCollisions = r->hearsCollisions || dynamic_cast<ICollisionHandler*>(c.get());
+            r->hearsTriggers = r->hearsTriggers || dynamic_cast<ITriggerHandler*>(c.get());
+        }
+    }
+    return trigger ? r->hearsTriggers : r->hearsCollisions;
+}
+
 }  // namespace
 
 void PhysicsWorld::Impl::DeliverContacts() {
@@ -1112,6 +1125,8 @@ void PhysicsWorld::Impl::DeliverContacts() {
         }
     };
     auto push = [&](const PairContact& e, Phase phase) {
+        // Most pairs are debris on the ground, which nothing on either side listens to.
+        if (!Heard(e.a, e.trigger) && !Heard(e.b, e.trigger)) return;
         PendingEvent& ev = events.emplace_back();
         ev.phase = phase;
         ev.trigger = e.trigger;
