@@ -24,6 +24,7 @@ GameObject* GameObject::Create(std::string name, Transform* parent) {
 
 void GameObject::SetLayer(int layer) {
     ZEMBA_ASSERT(layer >= 0 && layer < 32, "physics layers are 0..31");
+    if (physicsLayer != layer) ++layerChangeCount;
     physicsLayer = layer;
 }
 

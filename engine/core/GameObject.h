@@ -4,6 +4,7 @@
 // keep a Ref across frames.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -31,6 +32,8 @@ public:
     void SetName(std::string value) { objectName = std::move(value); }
     Transform& transform() const { return *transformComponent; }
     int layer() const { return physicsLayer; }
+    // Bumped by every change of any object's layer, in any world (physics resyncs its filters).
+    static std::uint64_t LayerChangeCount() { return layerChangeCount; }
     void SetLayer(int layer);  // 0..31
     int sceneHandle() const { return scene; }
 
@@ -106,6 +109,7 @@ private:
     Transform* transformComponent = nullptr;
     std::vector<std::unique_ptr<Component>> components;  // [0] is the Transform
     int physicsLayer = 0;
+    static inline std::uint64_t layerChangeCount = 0;
     int scene = 0;
     bool selfActive = true;
     bool hierarchyActive = true;

@@ -25,7 +25,7 @@ glm::mat4 Trs(glm::vec3 p, glm::quat q, glm::vec3 s) {
 }  // namespace
 
 void Transform::MarkDirty() {
-    ++changeCount;
+    changedAt = ++changeCount;
     if (dirty) return;
     dirty = true;
     for (Transform* c : children) c->MarkDirty();
@@ -42,6 +42,13 @@ void Transform::Refresh() const {
         worldRot = localRot;
     }
     dirty = false;
+}
+
+std::uint64_t Transform::LastChange() const {
+    // A dirty child is not marked again when its parent moves, so the answer comes from above.
+    std::uint64_t latest = 0;
+    for (const Transform* t = this; t; t = t->parentTransform) latest = std::max(latest, t->changedAt);
+    return latest;
 }
 
 // ---- hierarchy ----

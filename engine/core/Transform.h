@@ -67,6 +67,10 @@ public:
     // Bumped by every change of any transform's pose or parent, in any world. Systems that mirror
     // transforms (physics) compare it to skip a resync when nothing has moved.
     static std::uint64_t ChangeCount() { return changeCount; }
+    // The change count at the latest change of this pose or parent, or of any transform above it: a
+    // mirror that looked at every transform when the count was n can pass over this one while
+    // LastChange() <= n.
+    std::uint64_t LastChange() const;
 
 private:
     friend class World;
@@ -77,6 +81,7 @@ private:
     static inline std::uint64_t changeCount = 0;
 
     Transform* parentTransform = nullptr;
+    std::uint64_t changedAt = 0;  // this transform's own changes; see LastChange
     std::vector<Transform*> children;
     glm::vec3 localPos{0.0f};
     glm::quat localRot{1.0f, 0.0f, 0.0f, 0.0f};

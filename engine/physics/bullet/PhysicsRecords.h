@@ -56,6 +56,11 @@ struct ColliderRecord {
     bool trigger = false;
     Transform* anchor = nullptr;  // the root the bodiless collider hung under when it joined
     std::size_t slot = 0;         // index in the world's collider list (or in its parked list)
+    // Whether a component of the object that hears its contacts handles collisions or triggers, as of
+    // that object's component count (components only ever join an object while it lives).
+    std::size_t heardAtCount = 0;
+    bool hearsCollisions = false;
+    bool hearsTriggers = false;
 };
 
 struct BodyRecord {

@@ -373,6 +373,7 @@ PhysicsWorld::Impl::Impl(World& w)
     leavingScratch.reserve(64);
     wheels.reserve(64);
     current.reserve(256);
+    touching.reserve(256 * MANIFOLD_CACHE_SIZE);  // the pairs' full manifolds
     previous.reserve(256);
     events.reserve(256);
     reattachScratch.reserve(64);
@@ -790,19 +791,29 @@ void PhysicsWorld::Impl::RecomputeMass(BodyRecord& b) {
 // [SECTION] Impl: sync
 
 void PhysicsWorld::Impl::Sync(bool force) {
-    if (!force && !dirty && Transform::ChangeCount() == syncedChangeCount) return;
+    // Between steps only moved transforms are looked at: a query after a few objects moved must not
+    // pay for every resting debris cube. Anything else (records made or parked, shapes, masses,
+    // layers, the matrix) looks at everything.
+    const bool everything = force || dirty || GameObject::LayerChangeCount() != syncedLayerCount;
+    if (!everything && Transform::ChangeCount() == syncedChangeCount) return;
     ++stats.syncs;
-    for (auto& b : bodies) SyncBody(*b);
+    const std::uint64_t seenUpTo = posesSyncedAt;
+    posesSyncedAt = Transform::ChangeCount();
+    auto moved = [&](const Component& c) { return everything || c.transform().LastChange() > seenUpTo; };
+    for (auto& b : bodies)
+        if (moved(*b->rb)) SyncBody(*b);
     reattachScratch.clear();
     for (auto& c : colliders)
-        if (!SyncCollider(*c)) reattachScratch.push_back(c.get());
+        if (moved(*c->collider) && !SyncCollider(*c)) reattachScratch.push_back(c.get());
+    // Without a layer, part or matrix change the filter bits stay what they were.
+    const bool refilter = everything || !reattachScratch.empty();
     for (ColliderRecord* r : reattachScratch) Reattach(r);
     const bool newMatrix = std::exchange(matrixChanged, false);
     if (newMatrix)
         for (auto& c : colliders)
             if (c->objectInWorld) SetFilter(*c->object->getBroadphaseHandle(), 1u << c->layer, matrix.Row(c->layer));
     for (auto& b : bodies) {
-        const bool widened = UpdateFilterBits(*b);
+        const bool widened = refilter && UpdateFilterBits(*b);
         if (b->massDirty) RecomputeMass(*b);
         btRigidBody& body = *b->body;
         if (!body.getBroadphaseHandle()) AddBodyToWorld(*b);
@@ -818,6 +829,7 @@ void PhysicsWorld::Impl::Sync(bool force) {
             if (c->objectInWorld) RefreshPairs(*c->object);
     dirty = false;
     syncedChangeCount = Transform::ChangeCount();
+    syncedLayerCount = GameObject::LayerChangeCount();
 }
 
 void PhysicsWorld::Impl::SyncBody(BodyRecord& b) {
@@ -1008,7 +1020,10 @@ bool PhysicsWorld::Impl::PairWanted(const btCollisionObject* a, const btCollisio
 // [SECTION] Impl: contacts
 
 void PhysicsWorld::Impl::GatherContacts() {
-    current.clear();
+    // The touching points in Bullet's order, then sorted by pair with that order kept within a pair:
+    // each pair's points and impulse sum come out as they would point by point, without looking up
+    // every pair among all the others (a thousand resting debris cubes made that the step's top cost).
+    touching.clear();
     const int manifolds = dispatcher.getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
         btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -1023,40 +1038,39 @@ void PhysicsWorld::Impl::GatherContacts() {
             ColliderRecord* c1 = PartAt(o1, pt.m_index1);
             if (!c0 || !c1 || c0 == c1) continue;
             const bool swap = c0->serial > c1->serial;
-            ColliderRecord* a = swap ? c1 : c0;
-            ColliderRecord* b = swap ? c0 : c1;
-            // Bullet's normal points from body 1 toward body 0.
-            glm::vec3 normal = ToGlm(pt.m_normalWorldOnB);
-            if (swap) normal = -normal;
-            PairContact* entry = nullptr;
-            for (auto it = current.rbegin(); it != current.rend(); ++it)
-                if (it->a == a && it->b == b) {
-                    entry = &*it;
-                    break;
-                }
-            if (!entry) {
-                current.emplace_back();
-                entry = &current.back();
-                entry->a = a;
-                entry->b = b;
-                entry->keyA = a->serial;
-                entry->keyB = b->serial;
-                entry->trigger = a->trigger || b->trigger;
-            }
-            if (entry->count < Collision::MAX_CONTACTS) {
-                ContactPoint& cp = entry->points[entry->count++];
-                cp.point = ToGlm((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
-                cp.normal = normal;
-                cp.separation = pt.getDistance();
-                cp.thisCollider = a->collider;
-                cp.otherCollider = b->collider;
-            }
-            entry->impulseOnA += normal * pt.getAppliedImpulse();
+            touching.push_back({swap ? c1 : c0, swap ? c0 : c1, &pt, swap, touching.size()});
         }
     }
-    std::sort(current.begin(), current.end(), [](const PairContact& x, const PairContact& y) {
-        return x.keyA != y.keyA ? x.keyA < y.keyA : x.keyB < y.keyB;
+    std::sort(touching.begin(), touching.end(), [](const TouchingPoint& x, const TouchingPoint& y) {
+        if (x.a->serial != y.a->serial) return x.a->serial < y.a->serial;
+        if (x.b->serial != y.b->serial) return x.b->serial < y.b->serial;
+        return x.order < y.order;
     });
+    current.clear();
+    for (const TouchingPoint& t : touching) {
+        if (current.empty() || current.back().a != t.a || current.back().b != t.b) {
+            PairContact& entry = current.emplace_back();
+            entry.a = t.a;
+            entry.b = t.b;
+            entry.keyA = t.a->serial;
+            entry.keyB = t.b->serial;
+            entry.trigger = t.a->trigger || t.b->trigger;
+        }
+        PairContact& entry = current.back();
+        const btManifoldPoint& pt = *t.point;
+        // Bullet's normal points from body 1 toward body 0.
+        glm::vec3 normal = ToGlm(pt.m_normalWorldOnB);
+        if (t.swapped) normal = -normal;
+        if (entry.count < Collision::MAX_CONTACTS) {
+            ContactPoint& cp = entry.points[entry.count++];
+            cp.point = ToGlm((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
+            cp.normal = normal;
+            cp.separation = pt.getDistance();
+            cp.thisCollider = t.a->collider;
+            cp.otherCollider = t.b->collider;
+        }
+        entry.impulseOnA += normal * pt.getAppliedImpulse();
+    }
 }
 
 namespace {
@@ -1068,6 +1082,19 @@ glm::vec3 PointVelocity(const BodyRecord* b, glm::vec3 point) {
 
 GameObject* Receiver(const ColliderRecord* r) {
     return r->body ? &r->body->rb->gameObject() : &r->collider->gameObject();
+}
+
+bool Heard(ColliderRecord* r, bool trigger) {
+    const auto& components = Receiver(r)->AllComponents();
+    if (components.size() != r->heardAtCount) {
+        r->heardAtCount = components.size();
+        r->hearsCollisions = r->hearsTriggers = false;
+        for (const auto& c : components) {
+            r->hearsCollisions = r->hearsCollisions || dynamic_cast<ICollisionHandler*>(c.get());
+            r->hearsTriggers = r->hearsTriggers || dynamic_cast<ITriggerHandler*>(c.get());
+        }
+    }
+    return trigger ? r->hearsTriggers : r->hearsCollisions;
 }
 
 }  // namespace
@@ -1098,6 +1125,8 @@ void PhysicsWorld::Impl::DeliverContacts() {
         }
     };
     auto push = [&](const PairContact& e, Phase phase) {
+        // Most pairs are debris on the ground, which nothing on either side listens to.
+        if (!Heard(e.a, e.trigger) && !Heard(e.b, e.trigger)) return;
         PendingEvent& ev = events.emplace_back();
         ev.phase = phase;
         ev.trigger = e.trigger;

@@ -93,6 +93,8 @@ struct PhysicsWorld::Impl {
     std::vector<WheelCollider*> wheels;                     // in the order they joined
     std::uint64_t nextSerial = 1;
     std::uint64_t syncedChangeCount = ~0ull;
+    std::uint64_t posesSyncedAt = 0;       // every transform that changed up to this count is synced
+    std::uint64_t syncedLayerCount = ~0ull;
     bool dirty = true;
     bool matrixChanged = false;       // every filter is rewritten and every pair looked for again
     std::size_t joinedSinceStep = 0;  // bodies that entered Bullet's world since the last step
@@ -119,6 +121,14 @@ struct PhysicsWorld::Impl {
         GameObject* targetA;
         GameObject* targetB;
     };
+    struct TouchingPoint {
+        ColliderRecord* a;  // the lower serial
+        ColliderRecord* b;
+        const btManifoldPoint* point;
+        bool swapped;       // a is Bullet's body 1
+        std::size_t order;  // in Bullet's manifolds
+    };
+    std::vector<TouchingPoint> touching;  // GatherContacts' working list
     std::vector<PairContact> current;
     std::vector<PairContact> previous;  // sorted by key
     std::vector<PendingEvent> events;

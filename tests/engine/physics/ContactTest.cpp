@@ -60,6 +60,22 @@ TEST_F(ContactTest, LandingReportsOneEnterWithTheNormalPointingAtTheReceiver) {
     EXPECT_EQ(boxLog->Count("exit Ground"), 1);
 }
 
+TEST_F(ContactTest, AHandlerAddedToAnObjectAlreadyTouchingHearsItFromTheNextStep) {
+    // Nothing listened to the pair when it began touching; pairs nobody hears are passed over.
+    GameObject* ground = test::Ground();
+    GameObject* box = Box("Box", {0, 0.5f, 0}, {1, 1, 1}, 1.0f);
+    Steps(world, 10);
+    auto* boxLog = box->AddComponent<Recorder>();
+    auto* groundLog = ground->AddComponent<Recorder>();
+    Steps(world, 3);
+    EXPECT_GE(boxLog->stays, 2);
+    EXPECT_GE(groundLog->stays, 2);
+    box->transform().SetPosition({0, 5, 0});
+    Steps(world, 2);
+    EXPECT_EQ(boxLog->Count("exit Ground"), 1);
+    EXPECT_EQ(groundLog->Count("exit Box"), 1);
+}
+
 TEST_F(ContactTest, EachTouchingColliderPairEntersOnceAndReportsGoToTheBodysObject) {
     test::Ground();
     GameObject* car = GameObject::Create("Car");

@@ -144,5 +144,34 @@ TEST_F(QueryTest, SphereOverlapCountsTouchingAndExcludesNearMisses) {
     EXPECT_EQ(Physics::OverlapSphereNonAlloc({3.0f, 0.5f, 0}, 1.51f, out), 1);
 }
 
+// Between steps a query looks only at what moved since the one before it, so these are the cases
+// where a change is easy to overlook.
+TEST_F(QueryTest, AQueryBetweenStepsSeesAPartMovedTwiceUnderItsBody) {
+    // The part's own transform is still stale from the first move when its parent moves again.
+    GameObject* holder = GameObject::Create("Holder", &crate->transform());
+    GameObject* part = Box("Part", {0, 0, 0}, {0.5f, 0.5f, 0.5f}, 0.0f, 8);
+    part->transform().SetParent(&holder->transform(), false);
+    const glm::vec3 down{0, -1, 0};
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({5, 3, 0}, down, hit, 10.0f));
+    holder->transform().SetLocalPosition({0, 0, 3});
+    ASSERT_TRUE(Physics::Raycast({5, 3, 3}, down, hit, 10.0f));
+    EXPECT_EQ(hit.collider->name(), "Part");
+    holder->transform().SetLocalPosition({0, 0, -3});
+    ASSERT_TRUE(Physics::Raycast({5, 3, -3}, down, hit, 10.0f));
+    EXPECT_EQ(hit.collider->name(), "Part");
+    EXPECT_FALSE(Physics::Raycast({5, 3, 3}, down, hit, 10.0f));
+}
+
+TEST_F(QueryTest, AQueryBetweenStepsSeesANewLayerOnAnObjectThatDidNotMove) {
+    QueryFilter crates;
+    crates.layerMask = 1u << 8;
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({5, 3, 0}, {0, -1, 0}, hit, 10.0f, crates));
+    crate->SetLayer(3);
+    wall->transform().SetPosition({0, 1, 11});  // something else moved meanwhile
+    EXPECT_FALSE(Physics::Raycast({5, 3, 0}, {0, -1, 0}, hit, 10.0f, crates));
+}
+
 }  // namespace
 }  // namespace zemba
