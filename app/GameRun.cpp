@@ -30,6 +30,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/storage/File.h"
 #include "game/autopilot/Autopilot.h"
+#include "game/garage/GarageReport.h"
 #include "game/sim/StateHash.h"
 
 namespace zemba {
@@ -203,6 +204,7 @@ int RunGame(const Options& given, const RunHooks& hooks) {
                           {"uiDraws", drawn.uiDraws}, {"shaderErrors", drawn.shaderErrors}};
         return j;
     });
+    GarageReport::ClearVisits();
     StartupTimer startup;
     RunReport::AddSection("startup", [&] { return startup.Report(); });
     RunReport::AddSection("haptics", [] {

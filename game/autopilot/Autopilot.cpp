@@ -219,8 +219,9 @@ void Autopilot::LateUpdate() {
         return;
     }
     if (HandleAd(*input)) return;
-    // A tutorial's hand shows a new player what to tap next; the garage is where hands are shown.
-    if (!preferred && BattleSelectorManager::instance())
+    // A tutorial's hand shows a new player what to tap next; the garage is where hands are shown. The
+    // hand on show now wins over one it followed before: that button may have been locked since.
+    if (BattleSelectorManager::instance())
         for (TutorialHand* hand : GameObject::FindObjectsOfType<TutorialHand>())
             if (RectTransform* target = hand->target()) {
                 PreferTap(*target);

@@ -89,6 +89,7 @@ bool MainMenuInitializer::Credit() {
     }
     // Not on disk (the store works in memory only): keeping the file pays it on a later run, and this
     // run's count never reaches the disk, so nothing is paid twice.
+    if (const ResourceController* money = resource.Get()) moneyAfterPayout = money->GetResource();
     if (!onDisk)
         Debug::LogError("The battle's payout could not be committed; keeping \"" + ResultFile() + "\" to pay it on the next start.");
     return onDisk;
@@ -101,6 +102,7 @@ void MainMenuInitializer::Settle() {
 }
 
 void MainMenuInitializer::Finish() {
+    if (const ResourceController* money = resource.Get(); money && !moneyAfterPayout) moneyAfterPayout = money->GetResource();
     if (BattleSelectorManager* selector = BattleSelectorManager::instance()) selector->Initialize();
 }
 

@@ -33,6 +33,9 @@ public:
 
     // Waiting for the player to take the payout: the battle selection is not initialised yet.
     bool IsWaitingForPayout() const { return waitingForPayout; }
+    // The Money count as the payout went in (or as the garage opened when there was none to pay),
+    // before anything was bought; none until then.
+    std::optional<int> MoneyAfterPayout() const { return moneyAfterPayout; }
 
     void Start() override;
     void OnDestroy() override;
@@ -47,6 +50,7 @@ private:
     void Finish();
 
     std::string resultVersion;
+    std::optional<int> moneyAfterPayout;
     bool waitingForPayout = false;
     bool landed = false;     // the payout's coins reached the counter
     bool committed = false;  // and the count, the counter and the mark are on disk

@@ -19,6 +19,7 @@
 #include "game/garage/CurrencyRewarder.h"
 #include "game/garage/GarageBuilder.h"
 #include "game/garage/GarageEconomy.h"
+#include "game/garage/GarageReport.h"
 #include "game/garage/ResourceManager.h"
 #include "game/garage/ShopCatalogue.h"
 #include "game/garage/ShopCosmeticsManager.h"
@@ -125,6 +126,7 @@ GarageScene BuildGarage(MainCanvasType starting) {
     // Kept alive from the entry scene; a garage started on its own brings its own.
     if (!UiEventSystem::current()) GameObject::Create("EventSystem")->AddComponent<UiEventSystem>();
     GameObject::Create("InputManager")->AddComponent<InputManager>()->frameDeltaSmoothing = 0.05f;
+    GameObject::Create("GarageReport")->AddComponent<GarageReport>();
     BuildHall();
     g.preview = BuildTurntable();
     const glm::vec3 turntablePosition = g.preview->transform().position() + glm::vec3(0.0f, 0.6f, 0.0f);

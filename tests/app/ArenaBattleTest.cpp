@@ -22,6 +22,7 @@
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
 #include "engine/storage/PersistentFolder.h"
+#include "engine/storage/PreferenceStore.h"
 #include "game/battle/ArenaInitializer.h"
 #include "game/battle/ArenaLayout.h"
 #include "game/battle/BattleFlowManager.h"
@@ -369,6 +370,64 @@ TEST(ArenaBattle, ARefusedArenaIsBuiltWithoutCarsAndSaysSo) {
 
 INSTANTIATE_TEST_SUITE_P(EveryArena, ArenaBattle, testing::ValuesIn(ARENA_SCENES),
                          [](const testing::TestParamInfo<ArenaSceneEntry>& p) { return std::string(p.param.name); });
+
+// The window loses the focus (or a phone sends the game away) twice mid-fight, for frames of any
+// length: the battle ends on the state hash of the one that never paused, after as many game frames,
+// and a preference written just before each pause is on disk as the pause begins.
+struct FocusLoss {
+    int atFrame;
+    PauseSource source;
+    int frames;
+    double frameSeconds;
+};
+
+struct FocusLossOutcome {
+    std::uint64_t hash = 0;
+    double gameTime = 0.0;
+    std::uint64_t frames = 0;
+    nlohmann::ordered_json battle;
+};
+
+FocusLossOutcome FightWith(const std::vector<FocusLoss>& losses) {
+    ArenaConfig handoff;
+    handoff.levelData = LevelDatabaseSO::Shared().GetLevelData(0);
+    handoff.playerCarConfig.turretDamage = 6.0f;
+    ArenaRun run("ArenaYard", 5, &handoff);
+    constexpr int FRAMES = 900;  // 15 s: the countdown and most of the fight
+    std::size_t next = 0;
+    for (int frame = 0; frame < FRAMES; ++frame) {
+        if (next < losses.size() && losses[next].atFrame == frame) {
+            const FocusLoss& loss = losses[next++];
+            EXPECT_TRUE(LevelActive()) << "mid-fight at frame " << frame;
+            Prefs::SetInt("kx_focusLossMark", frame);  // pending: nobody saved it
+            run.world.SetPaused(loss.source, true);
+            EXPECT_EQ(PreferenceStore(PersistentFolder::Path() / PreferenceStore::FILE_NAME).GetInt("kx_focusLossMark", -1), frame)
+                << "on disk as the pause begins";
+            run.world.RunFrames(loss.frames, loss.frameSeconds);
+            run.world.SetPaused(loss.source, false);
+        }
+        run.Frame();
+        if (BattleFlowManager* flow = BattleFlowManager::instance(); flow && flow->IsOfferingRespawn()) flow->OnTapContinue();
+    }
+    FocusLossOutcome out{run.hash->value(), run.world.clock.time, run.world.clock.frameCount,
+                         RunReport::Build(run.world)[BattleReport::SECTION]};
+    out.battle.erase("speed");  // wall time
+    Prefs::DeleteKey("kx_focusLossMark");
+    Prefs::Save();
+    return out;
+}
+
+TEST(ArenaBattle, AFightPausedForTheFocusEndsOnTheHashOfOneThatNeverPaused) {
+    const FocusLossOutcome never = FightWith({});
+    const FocusLossOutcome paused =
+        FightWith({{300, PauseSource::WindowFocus, 40, 0.05}, {420, PauseSource::Background, 12, 1.0}});
+    EXPECT_EQ(StateHash::ToHex(paused.hash), StateHash::ToHex(never.hash));
+    EXPECT_EQ(paused.gameTime, never.gameTime);
+    EXPECT_EQ(paused.frames, never.frames) << "paused frames are not the game's";
+    EXPECT_EQ(paused.battle, never.battle);
+    // Not a standstill: the player has hit the foe by the end.
+    EXPECT_GT(never.battle["playerDamage"].get<double>(), 0.0) << never.battle.dump();
+}
 
 }  // namespace
 }  // namespace zemba

@@ -1,6 +1,6 @@
 // The autopilot in a garage built from the garage's own pieces: it closes the payout popup, buys the
 // cheapest affordable item (a turret upgrade before anything else, one item a visit) and taps the
-// battle button, all through the input system's fingers.
+// battle button, all through the input system's fingers; a tutorial's hand is followed where it goes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +18,7 @@
 #include "game/garage/BattleSelectorManager.h"
 #include "game/garage/BuyableButton.h"
 #include "game/garage/CurrencyGainPopup.h"
+#include "game/tutorial/TutorialHand.h"
 #include "tests/game/garage/ShopFixture.h"
 
 namespace zemba {
@@ -104,6 +105,39 @@ TEST_F(AutopilotGarage, WithNothingAffordableBuysNothingAndStillStartsTheBattle)
     EXPECT_EQ(seen.machineGunLevel, 0);
     EXPECT_TRUE(seen.bought.empty());
     EXPECT_EQ(seen.money, 100);
+}
+
+// As a tutorial does: the hand stands over a button that is then locked, and moves on to the next one
+// while the battle stays locked until that is tapped.
+TEST_F(AutopilotGarage, FollowsATutorialHandToItsNextButtonWhenTheOneItLeftIsLocked) {
+    Make(100, std::nullopt, 300);
+    Button* battleButton = battle.button->GetComponent<Button>();
+    battleButton->SetInteractable(false);
+    const auto guided = [this](const char* name, float x) {
+        CreationBatch batch;
+        Image* panel = UiBuilder::Panel(name, canvas->transform(), {{0.5f, 0.5f}, {0.5f, 0.5f}, {160, 120}, {x, 0}}, {1, 1, 1, 1});
+        auto* hand = GameObject::Create(std::string(name) + " Hand")->AddComponent<TutorialHand>();
+        hand->pointsAt = &RectTransform::Require(panel->gameObject());
+        return std::pair{panel->gameObject().AddComponent<Button>(), hand};
+    };
+    auto [left, leftHand] = guided("Left Tab", -300.0f);
+    auto [right, rightHand] = guided("Right Tab", 300.0f);
+    int rightTaps = 0;
+    right->onClick.Add([&, hand = rightHand] {
+        ++rightTaps;
+        hand->Hide();
+        battleButton->SetInteractable(true);
+    });
+    rightHand->Hide();
+    left->SetInteractable(false);
+    leftHand->Animate();
+    Autopilot::Ensure({});
+    Frames(20);
+    leftHand->Hide();
+    rightHand->Animate();
+    for (int i = 0; i < 600 && SceneManager::GetActiveScene().buildIndex != ARENA; ++i) Frames(1);
+    EXPECT_GE(rightTaps, 1) << "the hand's new button";
+    EXPECT_EQ(SceneManager::GetActiveScene().buildIndex, ARENA) << "and then the battle";
 }
 
 }  // namespace

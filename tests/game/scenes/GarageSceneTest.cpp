@@ -1,7 +1,7 @@
 // The garage as the game builds it: the preview car rebuilt as parts are tried on and reverted without
 // leaving anything behind, every button of every panel reachable by a tap and at least 48 dp, the last
 // battle's payout credited through its popup, and the battle button loading the arena of the level on
-// offer.
+// offer; the run report's entry of each visit says what came in and what was left.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +17,7 @@
 #include "game/garage/BattleSelectorManager.h"
 #include "game/garage/CarPreviewManager.h"
 #include "game/garage/CurrencyGainPopup.h"
+#include "game/garage/GarageReport.h"
 #include "game/garage/ShopCards.h"
 #include "game/menu/BottomBarButton.h"
 #include "game/menu/SettingsPopup.h"
@@ -135,21 +136,37 @@ TEST_F(GarageSceneTest, EveryButtonOfEveryPanelTakesATapAndIsAtLeast48dp) {
 
 TEST_F(GarageSceneTest, TheLastBattlesPayoutIsShownCreditedAndItsFileDeleted) {
     test::WriteBytes(folder.path / "lastLevelResult.zemba", R"({"data":{"isSuccessful":true,"currencyGain":180}})");
+    GarageReport::ClearVisits();
     Build();
     ResourceController* money = garage.money->GetResource(ResourceType::Money);
     const int before = money->GetResource();
     ASSERT_TRUE(CurrencyGainPopup::instance()->IsShowing());
+    ASSERT_EQ(GarageReport::Visits().size(), 1u);
+    EXPECT_FALSE(GarageReport::Visits()[0].moneyOnArrival) << "the report waits for the payout";
     const Button* done = CurrencyGainPopup::instance()->GetComponentInChildren<Button>();
     ASSERT_TRUE(Tap(*done));
     Seconds(3.0);
     EXPECT_EQ(money->GetResource(), before + 180);
     EXPECT_FALSE(std::filesystem::exists(folder.path / "lastLevelResult.zemba"));
     EXPECT_EQ(OnDisk(BattleSelectorManager::nextBattleKey), 1) << "a won battle advances the counter";
+
+    // The run report's entry for the visit.
+    const GarageVisit& visit = GarageReport::Visits().at(0);
+    EXPECT_EQ(visit.moneyFound, before);
+    EXPECT_EQ(visit.payout, 180);
+    EXPECT_EQ(visit.moneyOnArrival, before + 180);
+    EXPECT_EQ(visit.earned, 180);
+    EXPECT_EQ(visit.spent, 0);
+    EXPECT_EQ(visit.battleCounter, 1);
+    EXPECT_FALSE(visit.moneyOnLeaving) << "still here";
+    EXPECT_EQ(GarageReport::ToJson(GarageReport::Visits())[0]["turretLevels"]["MachineGun"], 0);
 }
 
 TEST_F(GarageSceneTest, TheBattleButtonLoadsTheArenaOfTheLevelOnOffer) {
     for (int index : {2, 3, 4}) SceneManager::Register(index, "Arena" + std::to_string(index), [] { GameObject::Create("ArenaMarker"); });
+    GarageReport::ClearVisits();
     Build(MainCanvasType::Battle);
+    const int money = garage.money->GetResource(ResourceType::Money)->GetResource();
     const BattleSelectorManager* selector = GameObject::FindObjectsOfType<BattleSelectorManager>().at(0);
     const int arena = selector->nextLevelData.mapBuildIndex;
     ASSERT_GE(arena, 2);
@@ -157,6 +174,8 @@ TEST_F(GarageSceneTest, TheBattleButtonLoadsTheArenaOfTheLevelOnOffer) {
     Seconds(1.0);
     EXPECT_EQ(SceneManager::GetActiveScene().buildIndex, arena);
     EXPECT_NE(GameObject::Find("ArenaMarker"), nullptr);
+    ASSERT_EQ(GarageReport::Visits().size(), 1u);
+    EXPECT_EQ(GarageReport::Visits()[0].moneyOnLeaving, money) << "the visit's entry is closed as the garage goes";
 }
 
 }  // namespace
