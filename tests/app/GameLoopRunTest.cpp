@@ -28,9 +28,9 @@
 namespace zemba {
 namespace {
 
-constexpr int LOOP_FRAMES = 6720;           // 112 s: three loops and a fourth battle's results, not yet credited
-constexpr int RESTART_FRAMES = 1200;        // 20 s: the restart's garage visit, credited and left
-constexpr int FIRST_SESSION_FRAMES = 4500;  // 75 s: the third garage visit's tutorial done
+constexpr int LOOP_FRAMES = 32900;           // 548 s: three loops and a fourth battle's results, not yet credited
+constexpr int RESTART_FRAMES = 1200;         // 20 s: the restart's garage visit, credited and left
+constexpr int FIRST_SESSION_FRAMES = 21500;  // 358 s: the third garage visit's tutorial done
 
 struct AnalyticsEvent {
     std::string name;
