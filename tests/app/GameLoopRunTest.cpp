@@ -69,6 +69,13 @@ long long TurretSpend(const nlohmann::json& from, const nlohmann::json& to) {
 
 class GameLoopRun : public testing::Test {
 protected:
+    void SetUp() override {
+#if defined(__SANITIZE_ADDRESS__)
+        // Thousands of frames of the whole game take longer than the sanitizer lane allows a test; the
+        // pieces these runs pass through are each covered there, and the arena runs go through the binary.
+        GTEST_SKIP() << "the whole game loop runs in the normal lane";
+#endif
+    }
     nlohmann::json Run(int frames) {
         const std::string report = (folder / ("report" + std::to_string(++runs) + ".json")).string();
         const test::Outcome out = test::RunZemba({"--headless", "--autopilot", "--frames", std::to_string(frames), "--fixed-dt", "0.0166667",
