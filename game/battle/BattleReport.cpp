@@ -39,10 +39,12 @@ nlohmann::ordered_json BattleReport::ToJson(const BattleRecord& r, std::optional
     j["payout"] = OrNull(r.payout);
     j["playerDamage"] = r.playerDamage;
     j["playerWrecks"] = r.playerWrecks;
+    j["respawns"] = r.respawns;
     nlohmann::ordered_json cars = nlohmann::ordered_json::array();
     for (const BattleCarRecord& c : r.cars)
         cars.push_back({{"name", c.name}, {"template", c.carTemplate}, {"chassis", c.chassis}, {"hp", c.hp},
-                        {"maxHp", c.maxHp}, {"alive", c.alive}, {"wrecks", c.wrecks}});
+                        {"maxHp", c.maxHp}, {"alive", c.alive}, {"wrecks", c.wrecks},
+                        {"turretType", c.turretType}, {"damageDealt", c.damageDealt}});
     j["cars"] = std::move(cars);
     j["stateHash"] = stateHash ? nlohmann::ordered_json(StateHash::ToHex(*stateHash)) : nlohmann::ordered_json();
     j["speed"] = OrNull(r.speed);
@@ -71,7 +73,11 @@ void BattleReport::OnDestroy() {
         g->LevelEndedEvent.Remove(this, &BattleReport::OnLevelEnded);
     }
     for (const Ref<VehicleUnit>& unit : units)
-        if (VehicleUnit* u = unit.Get()) u->VehicleUnitDestroyedEvent.Remove(this, &BattleReport::OnCarDestroyed);
+        if (VehicleUnit* u = unit.Get()) {
+            u->VehicleUnitDestroyedEvent.Remove(this, &BattleReport::OnCarDestroyed);
+            u->VehicleUnitDamagedEvent.Remove(this, &BattleReport::OnCarDamaged);
+            u->VehicleUnitRespawnedEvent.Remove(this, &BattleReport::OnPlayerRespawned);
+        }
 }
 
 void BattleReport::OnArenaReady(const ArenaCars& cars) {
@@ -86,13 +92,17 @@ void BattleReport::OnArenaReady(const ArenaCars& cars) {
         BattleCarRecord car;
         car.name = u->gameObject().name();
         car.carTemplate = carTemplate;
-        if (const auto* initializer = u->GetComponent<CarInitializer>())
+        if (const auto* initializer = u->GetComponent<CarInitializer>()) {
             car.chassis = std::string(PartTypeName(initializer->config().chassisType));
+            car.turretType = std::string(PartTypeName(initializer->config().turretType));
+        }
         r.cars.push_back(std::move(car));
         units.emplace_back(u);
         u->VehicleUnitDestroyedEvent.Add(this, &BattleReport::OnCarDestroyed);
+        u->VehicleUnitDamagedEvent.Add(this, &BattleReport::OnCarDamaged);
     };
     add(cars.player, a ? a->playerPrefab : std::string());
+    if (VehicleUnit* player = cars.player.Get()) player->VehicleUnitRespawnedEvent.Add(this, &BattleReport::OnPlayerRespawned);
     for (const Ref<VehicleUnit>& enemy : cars.enemies) add(enemy, a ? a->aiPrefab : std::string());
 
     counting = true;
@@ -120,6 +130,22 @@ void BattleReport::OnCarDestroyed(VehicleUnit* unit) {
     for (std::size_t i = 0; i < units.size(); ++i)
         if (units[i].Get() == unit) ++Record().cars[i].wrecks;
 }
+
+// A hit is the dealer's when it came from the dealer's car or anything under it (its turret's shots
+// carry the car as their source); a car's hits on itself are nobody's.
+void BattleReport::OnCarDamaged(VehicleUnit* unit, CollisionDamage hit) {
+    const GameObject* source = hit.source.Get();
+    if (!source) return;
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        const VehicleUnit* dealer = units[i].Get();
+        if (dealer && dealer != unit && source->transform().IsChildOf(&dealer->transform())) {
+            Record().cars[i].damageDealt += hit.damage;
+            return;
+        }
+    }
+}
+
+void BattleReport::OnPlayerRespawned(VehicleUnit*) { ++Record().respawns; }
 
 void BattleReport::Update() {
     if (!IsStray()) Refresh();

@@ -1,7 +1,7 @@
 // What a run's report says about the battle it played (the "battle" section of --report): the level
 // and arena, the outcome ("won" / "lost"; null while it runs), the duration in game seconds from the
 // countdown's end, the payout (null until it is drawn; doubled by a successful claim), the player's
-// damage dealt and wrecks, every car's end state, the state hash as hex text (read when the report is
+// damage dealt, wrecks and respawns, every car's end state (with its turret and the damage it dealt), the state hash as hex text (read when the report is
 // written) and the speed of the run: simulated seconds per wall second since the countdown began.
 //
 // The arena scene's BattleReport fills the run's record while the battle runs and at its end; the
@@ -18,6 +18,7 @@
 
 #include "engine/core/Ref.h"
 #include "game/framework/MonoSingleton.h"
+#include "game/vehicle/CollisionDamage.h"
 
 namespace zemba {
 
@@ -34,6 +35,8 @@ struct BattleCarRecord {
     float maxHp = 0.0f;
     bool alive = false;
     int wrecks = 0;
+    std::string turretType;
+    float damageDealt = 0.0f;  // hit points of every hit it dealt to another car
 };
 
 struct BattleRecord {
@@ -44,6 +47,7 @@ struct BattleRecord {
     std::optional<int> payout;
     float playerDamage = 0.0f;
     int playerWrecks = 0;
+    int respawns = 0;  // the player's car brought back
     std::vector<BattleCarRecord> cars;  // the player's car first, then the opponents in spawn order
     std::optional<double> speed;        // simulated seconds per wall second since the countdown began
 };
@@ -68,6 +72,8 @@ private:
     void OnLevelStarted();
     void OnLevelEnded();
     void OnCarDestroyed(VehicleUnit* unit);
+    void OnCarDamaged(VehicleUnit* unit, CollisionDamage hit);
+    void OnPlayerRespawned(VehicleUnit* unit);
     void Refresh();
 
     Ref<ArenaInitializer> arena;  // whose event we listen to

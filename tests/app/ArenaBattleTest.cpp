@@ -299,6 +299,9 @@ TEST(ArenaBattle, TheVictoryPaysFromTheWinRangeAndCountsThePlayersWrecks) {
     EXPECT_EQ(battle["payout"], result->currencyGain);
     EXPECT_EQ(battle["playerWrecks"], level.opponents.size());
     EXPECT_GT(battle["playerDamage"].get<double>(), 0.0);
+    EXPECT_EQ(battle["cars"][0]["turretType"], "MachineGun");
+    EXPECT_GT(battle["cars"][0]["damageDealt"].get<double>(), 0.0) << "the wrecking hits were the player's";
+    EXPECT_EQ(battle["respawns"], 0);
     for (std::size_t i = 1; i < battle["cars"].size(); ++i) {
         EXPECT_EQ(battle["cars"][i]["alive"], false);
         EXPECT_EQ(battle["cars"][i]["wrecks"], 1);
@@ -327,6 +330,7 @@ TEST(ArenaBattle, TheRespawnOfferBringsThePlayersCarBack) {
     EXPECT_EQ(battle["outcome"], nullptr);
     EXPECT_EQ(battle["cars"][0]["wrecks"], 1);
     EXPECT_EQ(battle["cars"][0]["alive"], true);
+    EXPECT_EQ(battle["respawns"], 1);
 }
 
 TEST(ArenaBattle, TheDuelPitsTriggerBeginsTheShowerAndAWaveFalls) {
