@@ -7,10 +7,8 @@
 // `step_budget_us`.
 #include <benchmark/benchmark.h>
 
-#include <limits>
 #include <string>
 
-#include <glm/geometric.hpp>
 
 #include "app/GameScenes.h"
 #include "engine/core/RunReport.h"
@@ -23,38 +21,14 @@
 #include "game/framework/GameManager.h"
 #include "game/framework/SaveUtility.h"
 #include "game/sim/StateHash.h"
-#include "game/vehicle/PlayerVehicleDriver.h"
-#include "game/vehicle/VehicleController.h"
 #include "game/vehicle/VehicleUnit.h"
+#include "support/ArenaDriving.h"
 
 namespace zemba {
 namespace {
 
 constexpr double FRAME = 1.0 / 60.0;
 constexpr int FIGHT_FRAMES = 900;
-
-void DriveAtNearestOpponent() {
-    const ArenaInitializer* arena = ArenaInitializer::instance();
-    VehicleUnit* me = arena ? arena->cars.player.Get() : nullptr;
-    VehicleController* controller = arena ? arena->cars.playerController.Get() : nullptr;
-    if (!me || !controller || !me->IsValid()) return;
-    if (auto* driver = me->GetComponent<PlayerVehicleDriver>(); driver && driver->enabled()) driver->SetEnabled(false);
-    const glm::vec3 at = me->transform().position();
-    float best = std::numeric_limits<float>::max();
-    glm::vec3 heading = me->transform().forward();
-    for (const Ref<VehicleUnit>& enemy : arena->cars.enemies) {
-        const VehicleUnit* e = enemy.Get();
-        if (!e || !e->IsValid()) continue;
-        glm::vec3 d = e->transform().position() - at;
-        d.y = 0.0f;
-        if (glm::length(d) < best && glm::length(d) > 1e-3f) {
-            best = glm::length(d);
-            heading = glm::normalize(d);
-        }
-    }
-    controller->SetTargetHeading(heading);
-    controller->SetTargetThrottle(1.0f);
-}
 
 void BM_ArenaBattleStep(benchmark::State& state) {
     World world;
@@ -73,7 +47,7 @@ void BM_ArenaBattleStep(benchmark::State& state) {
     StateHash::Install();
     world.LoadFirstScene(index);
     auto frame = [&] {
-        DriveAtNearestOpponent();
+        DrivePlayerAtNearestOpponent();
         world.Frame(FRAME);
         if (BattleFlowManager* flow = BattleFlowManager::instance(); flow && flow->IsOfferingRespawn()) flow->OnTapContinue();
     };

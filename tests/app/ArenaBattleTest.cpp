@@ -9,11 +9,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <set>
-#include <limits>
 #include <optional>
 #include <string>
 
-#include <glm/geometric.hpp>
 
 #include "app/GameScenes.h"
 #include "engine/core/GameObject.h"
@@ -43,9 +41,8 @@
 #include "game/framework/SaveUtility.h"
 #include "game/scenes/ArenaScene.h"
 #include "game/sim/StateHash.h"
-#include "game/vehicle/PlayerVehicleDriver.h"
-#include "game/vehicle/VehicleController.h"
 #include "game/vehicle/VehicleUnit.h"
+#include "support/ArenaDriving.h"
 #include "tests/engine/storage/TempFolder.h"
 
 namespace zemba {
@@ -80,32 +77,8 @@ public:
         RunReport::ClearSections();
     }
 
-    // The player's car at the nearest opponent, flat out.
-    void Drive() const {
-        const ArenaInitializer* arena = ArenaInitializer::instance();
-        VehicleUnit* me = arena ? arena->cars.player.Get() : nullptr;
-        VehicleController* controller = arena ? arena->cars.playerController.Get() : nullptr;
-        if (!me || !controller || !me->IsValid()) return;
-        if (auto* driver = me->GetComponent<PlayerVehicleDriver>(); driver && driver->enabled()) driver->SetEnabled(false);
-        const glm::vec3 at = me->transform().position();
-        float best = std::numeric_limits<float>::max();
-        glm::vec3 heading = me->transform().forward();
-        for (const Ref<VehicleUnit>& enemy : arena->cars.enemies) {
-            const VehicleUnit* e = enemy.Get();
-            if (!e || !e->IsValid()) continue;
-            glm::vec3 d = e->transform().position() - at;
-            d.y = 0.0f;
-            if (glm::length(d) < best && glm::length(d) > 1e-3f) {
-                best = glm::length(d);
-                heading = glm::normalize(d);
-            }
-        }
-        controller->SetTargetHeading(heading);
-        controller->SetTargetThrottle(1.0f);
-    }
-
     void Frame() {
-        Drive();
+        DrivePlayerAtNearestOpponent();
         world.Frame(FRAME);
     }
     // Frames until `done` holds, at most `seconds` of game time; false when it never did.
